@@ -1,0 +1,58 @@
+# The maker's build settings: one place, set at configure time, written into a generated header.
+set(VANTREL_DOWNLOAD_BASE_URL "http://download.vantrel.invalid/soft/" CACHE STRING
+    "HTTP URL of the download directory; its path is /soft/ (tests may give a loopback host with a port)")
+set(VANTREL_MAKER_NAME "Vantrel" CACHE STRING "The maker's company name, shown in the start-up window's link")
+set(VANTREL_WEB_HOST "www.vantrel.invalid" CACHE STRING "The maker's web host; the link opens http://<host>")
+set(VANTREL_FTP_PASSWORD "guest@example.com" CACHE STRING "Anonymous-FTP password: an e-mail-shaped text of 17 characters")
+set(VANTREL_UPDATE_PUBLIC_KEY "" CACHE STRING
+    "130 hex digits (04||X||Y) of the P-256 key that signs update archives; empty: a development key of this checkout")
+
+if(NOT VANTREL_DOWNLOAD_BASE_URL MATCHES "^[Hh][Tt][Tt][Pp]://[^/]+/soft/$")
+  message(FATAL_ERROR "VANTREL_DOWNLOAD_BASE_URL must be an HTTP URL whose path is /soft/")
+endif()
+string(LENGTH "${VANTREL_FTP_PASSWORD}" _pw_len)
+if(NOT _pw_len EQUAL 17 OR NOT VANTREL_FTP_PASSWORD MATCHES "^[^@]+@[^@]+$")
+  message(FATAL_ERROR "VANTREL_FTP_PASSWORD must be an e-mail-shaped text of 17 characters")
+endif()
+
+# A development key, shared by all builds of this checkout and never committed (build/ is ignored).
+set(VANTREL_DEV_KEY_DIR ${CMAKE_SOURCE_DIR}/build/dev-key)
+set(VANTREL_DEV_PRIVATE_KEY ${VANTREL_DEV_KEY_DIR}/update-private.pem)
+set(VANTREL_DEV_PUBLIC_KEY ${VANTREL_DEV_KEY_DIR}/update-public.hex)
+if(VANTREL_UPDATE_PUBLIC_KEY STREQUAL "")
+  if(NOT EXISTS ${VANTREL_DEV_PUBLIC_KEY})
+    find_program(OPENSSL_CLI openssl REQUIRED)
+    file(MAKE_DIRECTORY ${VANTREL_DEV_KEY_DIR})
+    execute_process(COMMAND ${OPENSSL_CLI} ecparam -name prime256v1 -genkey -noout -out ${VANTREL_DEV_PRIVATE_KEY}
+                    RESULT_VARIABLE _rc)
+    if(_rc)
+      message(FATAL_ERROR "could not generate the development key")
+    endif()
+    execute_process(COMMAND ${OPENSSL_CLI} ec -in ${VANTREL_DEV_PRIVATE_KEY} -pubout -conv_form uncompressed -outform DER
+                    OUTPUT_FILE ${VANTREL_DEV_KEY_DIR}/update-public.der ERROR_QUIET RESULT_VARIABLE _rc)
+    file(READ ${VANTREL_DEV_KEY_DIR}/update-public.der _der HEX)
+    string(LENGTH "${_der}" _len)
+    math(EXPR _start "${_len} - 130")
+    string(SUBSTRING "${_der}" ${_start} 130 _point)
+    file(WRITE ${VANTREL_DEV_PUBLIC_KEY} "${_point}\n")
+  endif()
+  file(STRINGS ${VANTREL_DEV_PUBLIC_KEY} _point LIMIT_COUNT 1)
+  set(VANTREL_EFFECTIVE_PUBLIC_KEY "${_point}")
+  message(STATUS "Update archives are verified with the DEVELOPMENT key in ${VANTREL_DEV_KEY_DIR} "
+                 "(set VANTREL_UPDATE_PUBLIC_KEY for a release build)")
+else()
+  set(VANTREL_EFFECTIVE_PUBLIC_KEY "${VANTREL_UPDATE_PUBLIC_KEY}")
+endif()
+string(TOLOWER "${VANTREL_EFFECTIVE_PUBLIC_KEY}" VANTREL_EFFECTIVE_PUBLIC_KEY)
+if(NOT VANTREL_EFFECTIVE_PUBLIC_KEY MATCHES "^04[0-9a-f]+$")
+  message(FATAL_ERROR "VANTREL_UPDATE_PUBLIC_KEY must be 130 hex digits starting with 04")
+endif()
+string(LENGTH "${VANTREL_EFFECTIVE_PUBLIC_KEY}" _key_len)
+if(NOT _key_len EQUAL 130)
+  message(FATAL_ERROR "VANTREL_UPDATE_PUBLIC_KEY must be 130 hex digits starting with 04")
+endif()
+
+set(VANTREL_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/vantrel_settings.h.in ${VANTREL_GENERATED_DIR}/vantrel_settings.h @ONLY)
+add_library(vantrel_settings INTERFACE)
+target_include_directories(vantrel_settings INTERFACE ${VANTREL_GENERATED_DIR})

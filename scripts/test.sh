@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The test command: installs what is missing, builds every preset and runs all tests.
+#   scripts/test.sh [preset ...]    (default: native native-asan native-tsan windows)
+set -uo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$here"
+bash scripts/setup.sh || exit 1
+
+mkdir -p build
+presets=("$@")
+[ ${#presets[@]} -gt 0 ] || presets=(native native-asan native-tsan windows)
+jobs=$(nproc)
+failed=()
+for p in "${presets[@]}"; do
+  echo "=== $p: configure and build"
+  if ! cmake --preset "$p" >"build/$p.log" 2>&1 && true; then
+    cat "build/$p.log"; failed+=("$p"); continue
+  fi
+  if ! cmake --build --preset "$p" -j "$jobs" >>"build/$p.log" 2>&1; then
+    tail -n 80 "build/$p.log"; failed+=("$p"); continue
+  fi
+  echo "=== $p: test"
+  ctest --preset "$p" || failed+=("$p")
+done
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "FAILED presets: ${failed[*]}"
+  exit 1
+fi
+echo "all presets passed: ${presets[*]}"
