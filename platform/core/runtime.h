@@ -1,0 +1,76 @@
+// The core runtime: program start, the UI thread, memory and texts, the exit-routine list and
+// every way the program ends.
+//
+// Threading: StartRuntime, RunMessageLoop and AddExitRoutine run on the UI thread (the thread
+// that called StartRuntime). EndProgram, FatalRuntimeError, EndHasBegun, EndGuard, AllocateMemory
+// and FreeMemory may be called on any thread.
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <span>
+#include <string_view>
+
+namespace core {
+
+struct FormDefinition;
+
+// Program start: OLE, the program directory (no trailing backslash) made current, the hidden
+// owner window, this thread recorded as the UI thread, the bounds of the built-in constant
+// texts, and the form data read with its handlers bound. Unreadable form data is the fatal
+// runtime error "载入窗口模板数据段出错!".
+void StartRuntime(std::span<const FormDefinition* const> forms);
+
+// Every floating-point exception masked, rounding to nearest, on the calling thread.
+void ResetFloatingPointState();
+
+using ExitRoutine = void (*)();
+// Adds `routine` to the exit-routine list unless it is there already. UI thread.
+void AddExitRoutine(ExitRoutine routine);
+
+// Runs the UI thread's message loop until the last loaded window of the form data is destroyed
+// (the hidden owner window does not count); returns at once when none is loaded. Then runs the
+// end clean-up. UI thread.
+void RunMessageLoop();
+
+// Ends the program with `exitCode` after the end clean-up on the UI thread. From another thread
+// the end is handed to the UI thread and the caller never resumes. Does not return.
+[[noreturn]] void EndProgram(int exitCode);
+
+// The report box titled "错误" ("运行时出错!", "错误信息：" + message), the exit-routine list
+// dropped, then EndProgram(-1). Does not return.
+[[noreturn]] void FatalRuntimeError(const char* message);
+
+// True once the end has begun: the message loop has ended, EndProgram or FatalRuntimeError was called.
+bool EndHasBegun();
+
+// Work that the end must let finish (an extraction): while a guard is held, an end on the UI
+// thread waits for its release before it destroys anything. TryEnter fails once the end has begun.
+class EndGuard {
+ public:
+  static EndGuard TryEnter();
+  EndGuard(EndGuard&& other) noexcept;
+  EndGuard& operator=(EndGuard&&) = delete;
+  EndGuard(const EndGuard&) = delete;
+  EndGuard& operator=(const EndGuard&) = delete;
+  ~EndGuard();
+  explicit operator bool() const { return held_; }
+  void Release();
+
+ private:
+  explicit EndGuard(bool held) : held_(held) {}
+  bool held_;
+};
+
+// A block of the process heap; never null: an exhausted heap is the fatal runtime error
+// "分配 %d 字节内存失败!".
+void* AllocateMemory(std::size_t bytes);
+// Releases a block; null and the program's built-in constant texts are ignored.
+void FreeMemory(const void* block);
+
+// A new heap text holding `text` and its NUL.
+char* NewText(std::string_view text);
+// A new heap text: the parts joined; a null part counts as empty. Never null.
+char* JoinTexts(std::initializer_list<const char*> parts);
+
+}  // namespace core

@@ -1,0 +1,28 @@
+// The routines that the window definitions bind to events, and the download event callback.
+// Window events run on the UI thread; DownloadEvent on the download task's threads.
+#pragma once
+
+#include <cstdint>
+
+namespace updater {
+
+int ProgramEntry();
+
+// Start-up hand-off.
+void StartupWindowCreated();
+void StartupTimerTick();
+void OpenProgressWindow();
+
+// The progress window's created event: prepares and starts the download.
+void ProgressWindowCreated();
+// The progress window's timer, once a second: the bar shows the rounded percentage received.
+void ProgressTimerTick();
+
+// The download task's event callback; 0 for every code.
+std::int32_t DownloadEvent(std::int32_t code, std::uintptr_t pointer, std::int32_t value, std::int32_t extra,
+                           std::uintptr_t task);
+
+// Ends the editor, installs the verified archive, announces, restarts the editor, ends the program.
+[[noreturn]] void InstallAndRelaunch();
+
+}  // namespace updater
