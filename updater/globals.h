@@ -15,7 +15,7 @@ namespace updater {
 
 extern net::Download* download;
 extern std::atomic<double> totalBytes;
-extern char* archiveName;
+extern const char* archiveName;  // the built-in text, never written through
 extern net::TaskParam* taskParam;
 
 // Creates the empty Download object and the TaskParam record with its starting values.

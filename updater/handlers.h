@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "core/runtime.h"
+
 namespace updater {
 
 int ProgramEntry();
@@ -23,6 +25,8 @@ std::int32_t DownloadEvent(std::int32_t code, std::uintptr_t pointer, std::int32
                            std::uintptr_t task);
 
 // Ends the editor, installs the verified archive, announces, restarts the editor, ends the program.
-[[noreturn]] void InstallAndRelaunch();
+// `installGuard` is held until the extraction is over, so that an end on the UI thread cannot
+// cut the installation in half.
+[[noreturn]] void InstallAndRelaunch(core::EndGuard installGuard);
 
 }  // namespace updater

@@ -1,0 +1,24 @@
+// The download task's event callback, on the task's threads (never the UI thread). It keeps no
+// state: SizeKnown hands the size to the progress display, TaskEnded runs the installation.
+#include "net/task_param.h"
+#include "updater/globals.h"
+#include "updater/handlers.h"
+
+namespace updater {
+
+std::int32_t DownloadEvent(std::int32_t code, std::uintptr_t /*pointer*/, std::int32_t value,
+                           std::int32_t /*extra*/, std::uintptr_t /*task*/) {
+  if (code == net::kSizeKnown) {
+    totalBytes.store(static_cast<double>(value));
+    return 0;
+  }
+  if (code == net::kTaskEnded) {
+    // Once the program has begun to end (both windows closed, say), a late TaskEnded installs nothing.
+    if (core::EndGuard installGuard = core::EndGuard::TryEnter()) InstallAndRelaunch(std::move(installGuard));
+    return 0;
+  }
+  // Every other code, FileExists included: 0 (FileExists then saves under a numbered name).
+  return 0;
+}
+
+}  // namespace updater

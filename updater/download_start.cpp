@@ -1,0 +1,59 @@
+// The progress window's created event: fixes the archive name, removes an archive left by an
+// earlier run, fills the task record and starts the download. UI thread, inside the window's load.
+#include "core/commands.h"
+#include "core/runtime.h"
+#include "net/download.h"
+#include "updater/globals.h"
+#include "updater/handlers.h"
+#include "updater/texts.h"
+#include "vantrel_settings.h"
+
+namespace updater {
+
+namespace {
+
+// Builds the path of the archive in the program directory (asked anew each time).
+char* ArchivePathInProgramDirectory() {
+  char* directory = core::GetProgramDirectory();
+  char* path = core::JoinTexts({directory, texts::kSeparator, archiveName});
+  core::FreeMemory(directory);
+  return path;
+}
+
+// The record owns its texts: the new one is built first, then the old one released.
+void ReplaceText(char*& slot, char* text) {
+  core::FreeMemory(slot);
+  slot = text;
+}
+
+}  // namespace
+
+void ProgressWindowCreated() {
+  core::FreeMemory(archiveName);
+  archiveName = texts::kArchiveName;
+
+  char* staleArchive = ArchivePathInProgramDirectory();
+  core::RemoveFile(staleArchive);
+  core::FreeMemory(staleArchive);
+
+  char* downloadUrl = core::JoinTexts({vantrel::settings::kDownloadBaseUrl, archiveName});
+
+  net::TaskParam& param = *taskParam;
+  param.mode = net::kModeDownload;
+  ReplaceText(param.url, core::NewText(downloadUrl));
+  param.stopWait = 1000;
+  param.threadCount = 1;
+  ReplaceText(param.localFile, ArchivePathInProgramDirectory());
+  param.connectTimeout = 5000;
+  param.sendTimeout = 5000;
+  param.receiveTimeout = 10000;
+  param.receiveBlockSize = 10240;
+  param.eventCallback = &DownloadEvent;
+
+  // A refused start leaves nothing running: no event comes and the bar stays at 0.
+  net::StartTask(*download, param);
+
+  core::FreeMemory(downloadUrl);
+}
+
+}  // namespace updater
