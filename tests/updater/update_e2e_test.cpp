@@ -203,17 +203,15 @@ TEST_F(UpdateTest, InstallsTheVerifiedArchiveAndRestartsTheEditor) {
   ExpectBoxThenEnd(kSuccessTitle, kSuccessText);
   ExpectEditorRestarted();
 
-  const std::string requests = RequestsReceived();
-  const std::string port = Env("VANTREL_E2E_PORT");
-  EXPECT_EQ(requests,
-            "GET /soft/vantrelclip.zip HTTP/1.1\r\n"
-            "Host: 127.0.0.1:" + port + "\r\n"
-            "Accept: */*\r\n"
-            "Referer: http://127.0.0.1:" + port + "/soft\r\n"
-            "User-Agent: Mozilla/4.0 (compatible; MSIE 5.00; Windows 98)\r\n"
-            "Pragma: no-cache\r\n"
-            "Cache-Control: no-cache\r\n"
-            "Connection: close\r\n\r\n");
+  // The request, line by line, as the updater sends it to a direct host.
+  const std::string host = "127.0.0.1:" + Env("VANTREL_E2E_PORT");
+  std::string expected = "GET /soft/vantrelclip.zip HTTP/1.1\r\n";
+  expected += "Host: " + host + "\r\n";
+  expected += "Accept: */*\r\n";
+  expected += "Referer: http://" + host + "/soft\r\n";
+  expected += "User-Agent: Mozilla/4.0 (compatible; MSIE 5.00; Windows 98)\r\n";
+  expected += "Pragma: no-cache\r\nCache-Control: no-cache\r\nConnection: close\r\n\r\n";
+  EXPECT_EQ(RequestsReceived(), expected);
 }
 
 struct Failure {
@@ -239,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
     Archives, FailedUpdateTest,
     ::testing::Values(Failure{"NotFound", {"status=404"}}, Failure{"Tampered", {ServedArchive("tampered.zip")}},
                       Failure{"Truncated", {ServedArchive("truncated.zip")}}),
-    [](const ::testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Failure>& param) { return std::string(param.param.name); });
 
 TEST_F(UpdateTest, UnreachableServerKeepsTryingUntilBothWindowsAreClosed) {
   SetScenario({"listen=0"});
