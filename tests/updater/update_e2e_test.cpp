@@ -157,8 +157,10 @@ class UpdateTest : public ::testing::Test {
     std::vector<std::string> starts;
     for (int i = 0; i < 200 && (starts = Starts()).size() < 2; ++i) Sleep(50);
     ASSERT_EQ(starts.size(), 2u) << "the editor was not started again";
-    const std::string quoted = "\"" + driver::Utf8(dir_) + "\\Vantrel.exe\"";
-    EXPECT_EQ(starts[1], "start\t" + quoted + "\t" + driver::Utf8(dir_));
+    const std::string directory = driver::Utf8(dir_);
+    std::string expected = "start\t\"";
+    expected.append(directory).append("\\Vantrel.exe\"\t").append(directory);
+    EXPECT_EQ(starts[1], expected);
   }
 
   void ExpectNothingInstalled() {
