@@ -22,6 +22,7 @@ constexpr wchar_t kSuccessText[] = L"更新成功！确定后返回程序！";
 constexpr wchar_t kFailureTitle[] = L"提示";
 constexpr wchar_t kFailureText[] = L"自动更新失败！确定后返回程序！";
 constexpr char kOldReadme[] = "Vantrel 1.0\r\n";
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 constexpr DWORD kWindowWaitMs = 30000;
 constexpr DWORD kUpdateWaitMs = 60000;
 
@@ -72,11 +73,12 @@ int CountOf(const std::string& text, const std::string& what) {
   return count;
 }
 
-// A message box shows an icon through a visible static control of the icon type.
+// A message box shows an icon through a static control of the icon type that holds one.
 bool ShowsIcon(HWND box) {
   for (HWND child : driver::Children(box)) {
     const driver::WindowInfo info = driver::Inspect(child);
-    if (_wcsicmp(info.className.c_str(), L"Static") == 0 && (info.style & SS_TYPEMASK) == SS_ICON && info.visible)
+    if (_wcsicmp(info.className.c_str(), L"Static") == 0 && (info.style & SS_TYPEMASK) == SS_ICON &&
+        SendMessageW(child, STM_GETICON, 0, 0) != 0)
       return true;
   }
   return false;
@@ -171,7 +173,8 @@ class UpdateTest : public ::testing::Test {
 
   void ExpectInstalled() {
     EXPECT_EQ(File(L"readme.txt"), "Vantrel 2.0\r\n");
-    EXPECT_EQ(Attributes(L"readme.txt"), static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL));
+    // Normal again (Wine reports a normal file with the archive bit).
+    EXPECT_EQ(Attributes(L"readme.txt") & kKeptAttributes, 0u);
     EXPECT_EQ(File(L"data\\效果\\转场.txt"), "\xE8\xBD\xAC\xE5\x9C\xBA\xE6\x95\x88\xE6\x9E\x9C 2.0\r\n");
     EXPECT_EQ(File(L"Vantrel.exe"), driver::ReadFileText(Paths().editorExe));
   }
@@ -189,7 +192,9 @@ TEST_F(UpdateTest, InstallsTheVerifiedArchiveAndRestartsTheEditor) {
   ASSERT_NE(driver::WaitForWindow(updater_.pid(), kStartupTitle, kWindowWaitMs), nullptr);
   HWND progress = driver::WaitForWindow(updater_.pid(), kProgressTitle, kWindowWaitMs);
   ASSERT_NE(progress, nullptr);
-  HWND bar = driver::FindChildByClass(progress, L"msctls_progress32");
+  // The window may be found while its units are still being made.
+  HWND bar = nullptr;
+  for (int i = 0; i < 100 && !(bar = driver::FindChildByClass(progress, L"msctls_progress32")); ++i) Sleep(20);
   ASSERT_NE(bar, nullptr);
   Sleep(1500);
   EXPECT_EQ(driver::ProgressPosition(bar), 0) << "the bar moved before the size was known";
@@ -266,11 +271,11 @@ TEST_F(UpdateTest, UnreachableServerKeepsTryingUntilBothWindowsAreClosed) {
 }
 
 TEST_F(UpdateTest, EscOnTheStartupWindowBeforeTheFirstTickEndsTheProgram) {
-  SetScenario({ServedArchive("good.zip")});
   StartEditor();
   // Esc has to arrive inside the first 100 ms; when the progress window wins the race, run again.
   bool raced = false;
   for (int attempt = 0; attempt < 5 && !raced; ++attempt) {
+    SetScenario({ServedArchive("good.zip")});  // forgets the requests of a lost race
     StartUpdater();
     HWND startup = nullptr;
     for (int i = 0; i < 20000 && !startup; ++i) {
