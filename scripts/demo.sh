@@ -31,6 +31,11 @@ cleanup() {
 }
 trap cleanup EXIT
 probe() { wine "$build/tests/updater/vantrel-probe.exe" "$@" 2>/dev/null | tr -d '\r'; }
+# A started program inherits the probe's output under Wine: a pipe would stay open, a file does not.
+start() {
+  wine "$build/tests/updater/vantrel-probe.exe" start "$@" >"$demo/started" 2>/dev/null
+  tr -d '\r' <"$demo/started"
+}
 
 echo "== making a signed sample archive"
 python3 tests/updater/make_archives.py "$demo/archives" "$build/standin/Vantrel.exe" \
@@ -50,9 +55,9 @@ printf 'old second executable' >"$program_dir/vantrelclip.exe"
 win_dir='C:\Program Files\Vantrel 视频剪辑'
 echo "== program directory: $win_dir"
 
-editor=$(probe start "$win_dir\\Vantrel.exe" "$win_dir")
+editor=$(start "$win_dir\\Vantrel.exe" "$win_dir")
 echo "   editor (stand-in) running, pid $editor"
-updater=$(probe start "$win_dir\\updater.exe" "$win_dir")
+updater=$(start "$win_dir\\updater.exe" "$win_dir")
 echo "   updater started, pid $updater"
 
 read -r sx sy sw sh < <(probe wait-window "$updater" "《Vantrel》升级程序" 30000)
