@@ -40,6 +40,13 @@ start() {
     grep -q '"ACP"="936"' "$WINEPREFIX/system.reg" || { echo "wine prefix is not code page 936" >&2; exit 1; }
     touch "$WINEPREFIX/.initialised"
   fi
+  # Without a window manager, Wine draws the frames itself only for unmanaged windows: the
+  # windows then look as on Windows, with their exact outer rectangles.
+  if [ ! -f "$WINEPREFIX/.unmanaged" ]; then
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null 9>&-
+    wineserver -w 9>&-
+    touch "$WINEPREFIX/.unmanaged"
+  fi
   # A persistent server keeps every later wine start fast; ended by `stop`.
   setsid wineserver -p >/dev/null 2>&1 </dev/null 9>&- || true
   # Start Wine's own services now, detached from any caller's pipes: a service started by a
