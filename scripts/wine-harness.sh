@@ -38,6 +38,8 @@ start() {
     wineboot -i >"$home/wineboot.log" 2>&1 9>&- || true
     wineserver -w 9>&-
     grep -q '"ACP"="936"' "$WINEPREFIX/system.reg" || { echo "wine prefix is not code page 936" >&2; exit 1; }
+    # Debian's Wine does not find its own fonts (Marlett draws the frame buttons) by itself.
+    cp -n /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
     touch "$WINEPREFIX/.initialised"
   fi
   # Without a window manager, Wine draws the frames itself only for unmanaged windows: the
