@@ -11,7 +11,7 @@ export DEBIAN_FRONTEND=noninteractive
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
   gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix mingw-w64-tools binutils-mingw-w64-i686
-  wine wine64 wine32:i386
+  wine wine64 wine32:i386 libgnutls30:i386
   xvfb x11-utils imagemagick fonts-wqy-microhei locales
   zlib1g-dev libz-mingw-w64-dev libminizip-dev libssl-dev
   googletest libgtest-dev libgmock-dev
