@@ -19,6 +19,8 @@ namespace {
 constexpr std::size_t kDataBufferBytes = 256 * 1024;
 // The format's own limit on an extra field.
 constexpr std::size_t kMaxExtraBytes = 0xffff;
+// Entries taken from one archive; the staging remembers each file until the end.
+constexpr std::uint64_t kMaxEntries = 200000;
 
 constexpr std::uint32_t kDosDirectoryBit = 1u << 4;
 constexpr std::uint32_t kUnixDirectoryBit = 1u << 30;
@@ -86,8 +88,9 @@ bool ExtractFile(Walk& walk, const unz_file_info64& info, const std::vector<fs::
   if ((info.flag & kFlagEncrypted) != 0) return false;
   fs::PathString folder = Join(walk.target, components, components.size() - 1);
   fs::PathString finalPath = Join(walk.target, components, components.size());
-  // A file entry makes no folder: it must be there already.
-  if (fs::Probe(folder) != fs::Kind::kDirectory) return false;
+  // A file entry makes no folder: it must be there already (and be no link, unless it is the
+  // target directory itself).
+  if (fs::Probe(folder, components.size() == 1) != fs::Kind::kDirectory) return false;
   fs::Kind existing = fs::Probe(finalPath);
   if (existing != fs::Kind::kMissing && existing != fs::Kind::kFile) return false;
 
@@ -118,7 +121,7 @@ bool ExtractEntry(Walk& walk) {
   std::vector<fs::PathString> components;
   if (SplitEntryName(entryName, folder, components) != NameVerdict::kOk) return false;
 
-  if (folder) return walk.staging.MakeDirectories(Join(walk.target, components, components.size()));
+  if (folder) return walk.staging.MakeFolders(walk.target, components);
   return ExtractFile(walk, info, components);
 }
 
@@ -152,7 +155,7 @@ ExtractResult ExtractArchive(const fs::ArchiveFile& archive, const fs::PathStrin
   std::uint64_t done = 0;
   // The walk ends after the last entry, or at an entry whose directory record cannot be read.
   for (int step = unzGoToFirstFile(walk->file); step == UNZ_OK; step = unzGoToNextFile(walk->file)) {
-    if (!ExtractEntry(*walk)) return ExtractResult::kFailed;
+    if (done == kMaxEntries || !ExtractEntry(*walk)) return ExtractResult::kFailed;
     ++done;
     if (progress) {
       std::uint64_t count = global.number_entry > done ? global.number_entry : done;

@@ -33,8 +33,10 @@ bool FromEntryName(std::string_view name, bool utf8, PathString& out);
 // The same path in one case, for comparing names the way the file system does.
 PathString FoldCase(const PathString& path);
 
+// What is at `path`. A symbolic link or junction is kOther unless `followLinks`, so that the
+// walk never writes through one; the target directory itself may be reached through links.
 enum class Kind { kMissing, kFile, kDirectory, kOther };
-Kind Probe(const PathString& path);
+Kind Probe(const PathString& path, bool followLinks = false);
 
 // Creates one directory level; false if it exists already or cannot be made.
 bool MakeDirectory(const PathString& path);

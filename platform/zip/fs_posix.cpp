@@ -53,9 +53,9 @@ bool FromEntryName(std::string_view name, bool, PathString& out) {
 
 PathString FoldCase(const PathString& path) { return path; }
 
-Kind Probe(const PathString& path) {
+Kind Probe(const PathString& path, bool followLinks) {
   struct stat st;
-  if (lstat(path.c_str(), &st) != 0) {
+  if ((followLinks ? stat(path.c_str(), &st) : lstat(path.c_str(), &st)) != 0) {
     lastError = errno;
     return Kind::kMissing;
   }

@@ -39,6 +39,11 @@ FILETIME ToFileTime(std::int64_t value) {
   return FILETIME{static_cast<DWORD>(bits & 0xffffffffu), static_cast<DWORD>(bits >> 32)};
 }
 
+bool IsMissingError(int error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME ||
+         error == ERROR_INVALID_DRIVE || error == ERROR_BAD_NETPATH || error == ERROR_BAD_NET_NAME;
+}
+
 constexpr DWORD kNotNormal = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 
 }  // namespace
@@ -58,13 +63,13 @@ PathString FoldCase(const PathString& path) {
   return folded;
 }
 
-Kind Probe(const PathString& path) {
+Kind Probe(const PathString& path, bool followLinks) {
   DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     Fail();
     return Kind::kMissing;
   }
-  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return Kind::kOther;
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) && !followLinks) return Kind::kOther;
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return Kind::kDirectory;
   if (attributes & FILE_ATTRIBUTE_DEVICE) return Kind::kOther;
   return Kind::kFile;
@@ -145,7 +150,7 @@ ArchiveFile::OpenStatus ArchiveFile::Open(const PathString& path) {
   DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     Fail();
-    return OpenStatus::kMissing;
+    return IsMissingError(lastError) ? OpenStatus::kMissing : OpenStatus::kUnreadable;
   }
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return OpenStatus::kMissing;
   // Read sharing only: nobody may change the bytes between the verification and the extraction.
@@ -153,8 +158,7 @@ ArchiveFile::OpenStatus ArchiveFile::Open(const PathString& path) {
                             FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     Fail();
-    return (lastError == ERROR_FILE_NOT_FOUND || lastError == ERROR_PATH_NOT_FOUND) ? OpenStatus::kMissing
-                                                                                     : OpenStatus::kUnreadable;
+    return IsMissingError(lastError) ? OpenStatus::kMissing : OpenStatus::kUnreadable;
   }
   LARGE_INTEGER size;
   if (!GetFileSizeEx(file, &size)) {

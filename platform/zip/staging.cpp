@@ -49,7 +49,7 @@ bool Staging::MakeDirectories(const fs::PathString& directory) {
   std::vector<fs::PathString> missing;
   fs::PathString path = WithoutTrailingSeparators(directory);
   while (!path.empty()) {
-    fs::Kind kind = fs::Probe(path);
+    fs::Kind kind = fs::Probe(path, true);
     if (kind == fs::Kind::kDirectory) break;
     if (kind != fs::Kind::kMissing) return false;
     missing.push_back(path);
@@ -60,6 +60,19 @@ bool Staging::MakeDirectories(const fs::PathString& directory) {
   for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
     if (!fs::MakeDirectory(*it)) return false;
     madeDirectories_.push_back(*it);
+  }
+  return true;
+}
+
+bool Staging::MakeFolders(const fs::PathString& base, const std::vector<fs::PathString>& components) {
+  fs::PathString path = base;
+  for (const fs::PathString& component : components) {
+    path += fs::kSeparator;
+    path += component;
+    fs::Kind kind = fs::Probe(path);
+    if (kind == fs::Kind::kDirectory) continue;
+    if (kind != fs::Kind::kMissing || !fs::MakeDirectory(path)) return false;
+    madeDirectories_.push_back(path);
   }
   return true;
 }

@@ -27,8 +27,13 @@ class Staging {
   Staging(const Staging&) = delete;
   Staging& operator=(const Staging&) = delete;
 
-  // Creates `directory` and every missing parent, remembering what it made.
+  // Creates `directory` and every missing parent, remembering what it made; links on the way
+  // are followed (this is for the target directory).
   bool MakeDirectories(const fs::PathString& directory);
+
+  // Creates the folders `base`/components[0]/... in turn where missing, remembering what it
+  // made; an existing link or file on the way is refused.
+  bool MakeFolders(const fs::PathString& base, const std::vector<fs::PathString>& components);
 
   // Opens a new temporary file in `folder` for the file that will be `finalPath`; it must be
   // written and closed by the caller before Commit(). False if the file cannot be created.

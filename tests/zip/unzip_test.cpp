@@ -229,6 +229,87 @@ TEST_F(UnzipTest, FailingEntryLateInALargeArchiveUndoesEverything) {
   EXPECT_EQ(Difference(before, Snapshot(dir_.path())), "");
 }
 
+// Every escape form, as a later entry after a good one: result 0, and nothing written
+// anywhere in the sandbox around the target (absolute names point into it).
+TEST_F(UnzipTest, EscapingNamesWriteNothingAnywhere) {
+  stdfs::path sandbox = dir_.path();
+  MakeTarget();
+  stdfs::create_directories(target() / "sub");
+  std::string absolute = SystemPath(sandbox / "abs.txt");
+  std::string rooted = absolute;
+#ifdef _WIN32
+  rooted = absolute.substr(2);  // "\users\...\abs.txt": rooted on the current drive
+#endif
+  struct Case {
+    std::string name;
+    bool folder;
+  };
+  const Case cases[] = {
+      {"../evil.txt", false},
+      {"..\\evil.txt", false},
+      {"sub/../../evil.txt", false},
+      {"sub\\..\\..\\evil.txt", false},
+      {"../evil/", true},
+      {"..", true},
+      {absolute, false},
+      {rooted, false},
+      {"\\\\localhost\\share\\evil.txt", false},
+      {"//localhost/share/evil.txt", false},
+      {"\\\\?\\" + absolute, false},
+      {"C:\\evil.txt", false},
+      {"C:evil.txt", false},
+      {"program:evil.txt", false},
+      {"ok.txt:stream", false},
+      {"CON", false},
+      {"sub/nul.txt", false},
+      {"COM1.log", false},
+      {"LPT9", false},
+      {"aux/", true},
+      {"sub/.. /evil.txt", false},
+      {"...", false},
+  };
+  for (const Case& c : cases) {
+    Entry hostile = c.folder ? Folder(c.name) : File(c.name, "evil");
+    stdfs::path archive = sandbox / "update.zip";
+    WriteFile(archive, BuildZip({File("good.txt", "good"), hostile}));
+    Tree before = Snapshot(sandbox);
+    EXPECT_EQ(Unzip(archive, target()).result, 0) << c.name;
+    EXPECT_EQ(Difference(before, Snapshot(sandbox)), "") << c.name;
+  }
+}
+
+#ifndef _WIN32
+TEST_F(UnzipTest, LinksInsideTheTargetAreNeverWrittenThrough) {
+  stdfs::path outside = dir_.path() / "outside";
+  stdfs::create_directories(outside);
+  MakeTarget();
+  stdfs::create_directory_symlink(outside, target() / "linked");
+  WriteFile(outside / "victim.txt", "victim");
+  stdfs::create_symlink(outside / "victim.txt", target() / "victim.txt");
+  const std::vector<Entry> cases[] = {
+      {File("linked/evil.txt", "evil")},
+      {Folder("linked/"), File("linked/evil.txt", "evil")},
+      {Folder("linked/deeper/")},
+      {File("victim.txt", "evil")},
+  };
+  for (const auto& entries : cases) {
+    stdfs::path archive = Archive(entries);
+    Tree before = Snapshot(dir_.path());
+    EXPECT_EQ(Unzip(archive, target()).result, 0) << entries.back().name;
+    EXPECT_EQ(Difference(before, Snapshot(dir_.path())), "") << entries.back().name;
+  }
+}
+
+TEST_F(UnzipTest, TargetDirectoryMayBeReachedThroughALink) {
+  stdfs::path real = dir_.path() / "real";
+  stdfs::create_directories(real);
+  stdfs::create_directory_symlink(real, target());
+  ASSERT_EQ(Unzip(Archive({File("a.txt", "a"), Folder("d/"), File("d/b.txt", "b")}), target()).result, 1);
+  EXPECT_EQ(ReadFile(real / "a.txt"), "a");
+  EXPECT_EQ(ReadFile(real / "d" / "b.txt"), "b");
+}
+#endif
+
 TEST_F(UnzipTest, Utf8FlaggedChineseNamesArriveIntact) {
   Entry folder = Folder(reinterpret_cast<const char*>(u8"中文目录/"));
   folder.utf8 = true;
