@@ -58,6 +58,7 @@ struct Walk {
   Staging staging;
   std::vector<unsigned char> data = std::vector<unsigned char>(kDataBufferBytes);
   std::vector<unsigned char> extra = std::vector<unsigned char>(kMaxExtraBytes);
+  fs::PathString checkedFolder;  // the folder last found to exist, as most entries share one
 };
 
 fs::PathString Join(const fs::PathString& base, const std::vector<fs::PathString>& components, std::size_t count) {
@@ -86,22 +87,24 @@ bool WriteData(Walk& walk, const unz_file_info64& info, fs::OutputFile& out) {
 
 bool ExtractFile(Walk& walk, const unz_file_info64& info, const std::vector<fs::PathString>& components) {
   if ((info.flag & kFlagEncrypted) != 0) return false;
-  fs::PathString folder = Join(walk.target, components, components.size() - 1);
-  fs::PathString finalPath = Join(walk.target, components, components.size());
+  fs::PathString finalPath = Join(walk.target, components, components.size() - 1);
+  std::size_t folderLength = finalPath.size();
   // A file entry makes no folder: it must be there already (and be no link, unless it is the
   // target directory itself).
-  if (fs::Probe(folder, components.size() == 1) != fs::Kind::kDirectory) return false;
-  fs::Kind existing = fs::Probe(finalPath);
-  if (existing != fs::Kind::kMissing && existing != fs::Kind::kFile) return false;
+  if (finalPath != walk.checkedFolder) {
+    if (fs::Probe(finalPath, components.size() == 1) != fs::Kind::kDirectory) return false;
+    walk.checkedFolder = finalPath;
+  }
+  finalPath += fs::kSeparator;
+  finalPath += components.back();
 
   fs::FileTimes times;
   bool haveTimes = EntryTimes(walk.extra.data(), info.size_file_extra, static_cast<std::uint32_t>(info.dosDate), times);
   fs::OutputFile out;
-  if (!walk.staging.Stage(folder, finalPath, out)) return false;
+  if (!walk.staging.Stage(finalPath, folderLength, out)) return false;
   if (!WriteData(walk, info, out)) return false;
   if (haveTimes && !out.SetTimes(times)) return false;
-  if (!out.Close()) return false;
-  return fs::SetNormalAttributes(walk.staging.LastStagedPath());
+  return out.SetNormalAttributes() && out.Close();
 }
 
 bool ExtractEntry(Walk& walk) {
@@ -121,7 +124,10 @@ bool ExtractEntry(Walk& walk) {
   std::vector<fs::PathString> components;
   if (SplitEntryName(entryName, folder, components) != NameVerdict::kOk) return false;
 
-  if (folder) return walk.staging.MakeFolders(walk.target, components);
+  if (folder) {
+    walk.checkedFolder.clear();
+    return walk.staging.MakeFolders(walk.target, components);
+  }
   return ExtractFile(walk, info, components);
 }
 
@@ -136,7 +142,7 @@ bool BeginsWithLocalHeader(const fs::ArchiveFile& archive) {
 ExtractResult ExtractArchive(const fs::ArchiveFile& archive, const fs::PathString& targetDirectory,
                              const ProgressFn& progress) {
   if (!archive.IsOpen() || targetDirectory.empty()) return ExtractResult::kFailed;
-  ArchiveStream stream{&archive, 0, false};
+  auto stream = std::make_unique<ArchiveStream>(archive);
   zlib_filefunc64_def functions = ArchiveFileFunctions();
 
   auto walk = std::make_unique<Walk>();
@@ -146,7 +152,7 @@ ExtractResult ExtractArchive(const fs::ArchiveFile& archive, const fs::PathStrin
   if (!walk->staging.MakeDirectories(walk->target)) return ExtractResult::kFailed;
   if (!BeginsWithLocalHeader(archive)) return ExtractResult::kFailed;
 
-  UnzHandle file(unzOpen2_64(&stream, &functions));
+  UnzHandle file(unzOpen2_64(stream.get(), &functions));
   if (!file) return ExtractResult::kFailed;
   walk->file = file.get();
   unz_global_info64 global;

@@ -105,6 +105,8 @@ class OutputFile {
   bool CreateNew(const PathString& path);
   bool Write(const void* data, std::size_t length);
   bool SetTimes(const FileTimes& times);
+  // Clears every attribute (POSIX: rw-r--r--); the time stamps stay.
+  bool SetNormalAttributes();
   // Closes and reports whether everything written reached the file.
   bool Close();
 

@@ -69,7 +69,12 @@ bool RemoveEmptyDirectory(const PathString& path) { return rmdir(path.c_str()) =
 bool RemoveFile(const PathString& path) { return unlink(path.c_str()) == 0 || Fail(); }
 
 bool MoveNoReplace(const PathString& from, const PathString& to) {
-  // link + unlink: rename would replace an existing `to` silently.
+#ifdef RENAME_NOREPLACE
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return Fail();
+#endif
+  // link + unlink where the file system cannot rename without replacing: rename would
+  // replace an existing `to` silently.
   if (link(from.c_str(), to.c_str()) != 0) return Fail();
   if (unlink(from.c_str()) != 0) {
     int saved = errno;
@@ -186,9 +191,10 @@ bool OutputFile::CreateNew(const PathString& path) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kNormalMode);
   if (fd < 0) return Fail();
   handle_ = fd;
-  if (fchmod(fd, kNormalMode) != 0) return Fail();
   return true;
 }
+
+bool OutputFile::SetNormalAttributes() { return fchmod(static_cast<int>(handle_), kNormalMode) == 0 || Fail(); }
 
 bool OutputFile::Write(const void* data, std::size_t length) {
   const auto* in = static_cast<const unsigned char*>(data);

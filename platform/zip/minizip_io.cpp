@@ -1,6 +1,7 @@
 #include "minizip_io.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace zip {
 namespace {
@@ -16,9 +17,25 @@ voidpf ZCALLBACK Open(voidpf, const void* path, int mode) {
 uLong ZCALLBACK Read(voidpf, voidpf stream, void* buffer, uLong size) {
   ArchiveStream* s = Stream(stream);
   std::size_t got = 0;
-  if (!s->file->ReadAt(s->position, buffer, size, got)) {
-    s->failed = true;
-    return 0;
+  if (size >= s->window.size()) {
+    if (!s->file->ReadAt(s->position, buffer, size, got)) {
+      s->failed = true;
+      return 0;
+    }
+  } else {
+    bool inWindow = s->position >= s->windowOffset && s->position - s->windowOffset + size <= s->windowLength;
+    if (!inWindow) {
+      s->windowLength = 0;
+      if (!s->file->ReadAt(s->position, s->window.data(), s->window.size(), s->windowLength)) {
+        s->failed = true;
+        return 0;
+      }
+      s->windowOffset = s->position;
+    }
+    std::uint64_t skip = s->position - s->windowOffset;
+    std::size_t available = skip < s->windowLength ? s->windowLength - static_cast<std::size_t>(skip) : 0;
+    got = available < size ? available : static_cast<std::size_t>(size);
+    std::memcpy(buffer, s->window.data() + skip, got);
   }
   s->position += got;
   return static_cast<uLong>(got);

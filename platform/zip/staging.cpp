@@ -31,12 +31,17 @@ fs::PathString ParentOf(const fs::PathString& path) {
   return WithoutTrailingSeparators(parent);
 }
 
-fs::PathString OwnName(const fs::PathString& folder, std::uint64_t number, const char* suffix) {
-  std::string name = "~vantrel-" + std::to_string(number) + suffix;
-  fs::PathString result = folder;
-  result += fs::kSeparator;
-  result.append(name.begin(), name.end());
-  return result;
+constexpr char kOwnPrefix[] = "~vantrel-";
+
+bool LooksLikeOwnName(const fs::PathString& path, std::size_t folderLength) {
+  std::size_t at = folderLength + 1;
+  if (path.size() < at + sizeof kOwnPrefix - 1) return false;
+  for (std::size_t i = 0; kOwnPrefix[i] != '\0'; ++i) {
+    fs::PathChar c = path[at + i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<fs::PathChar>(c - 'A' + 'a');
+    if (c != static_cast<fs::PathChar>(kOwnPrefix[i])) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -77,16 +82,32 @@ bool Staging::MakeFolders(const fs::PathString& base, const std::vector<fs::Path
   return true;
 }
 
-bool Staging::Stage(const fs::PathString& folder, const fs::PathString& finalPath, fs::OutputFile& out) {
-  // A temporary name must not be a later entry's final name: that file would be put in
-  // place over it. (An entry named like an earlier temporary file is fine: that one has moved
-  // away by the time the entry is put in place.)
-  finalNames_.insert(fs::FoldCase(finalPath));
+fs::PathString Staging::OwnPath(const StagedFile& file, std::uint64_t number, bool backup) const {
+  std::string name = kOwnPrefix + std::to_string(number) + (backup ? ".old" : ".new");
+  fs::PathString path = file.finalPath.substr(0, file.folderLength);
+  path += fs::kSeparator;
+  path.append(name.begin(), name.end());
+  return path;
+}
+
+bool Staging::IsTakenByAnEntry(const fs::PathString& ownPath) const {
+  return !ownLookingNames_.empty() && ownLookingNames_.count(fs::FoldCase(ownPath)) != 0;
+}
+
+bool Staging::Stage(const fs::PathString& finalPath, std::size_t folderLength, fs::OutputFile& out) {
+  if (folderLength >= finalPath.size() || folderLength > UINT32_MAX) return false;
+  // A temporary name must not be a later entry's final name. (An entry named like an earlier
+  // temporary file is fine: that one has moved away when the entry is put in place.)
+  if (LooksLikeOwnName(finalPath, folderLength)) ownLookingNames_.insert(fs::FoldCase(finalPath));
+  StagedFile file;
+  file.finalPath = finalPath;
+  file.folderLength = static_cast<std::uint32_t>(folderLength);
   for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
-    fs::PathString name = OwnName(folder, counter_++, ".new");
-    if (finalNames_.count(fs::FoldCase(name)) != 0) continue;
+    file.stagedNumber = counter_++;
+    fs::PathString name = OwnPath(file, file.stagedNumber, false);
+    if (IsTakenByAnEntry(name)) continue;
     if (out.CreateNew(name)) {
-      files_.push_back(StagedFile{folder, finalPath, std::move(name), {}, 0, false});
+      files_.push_back(std::move(file));
       return true;
     }
     if (!fs::IsAlreadyExists(fs::LastError())) return false;
@@ -105,27 +126,31 @@ bool Staging::PutInPlace(StagedFile& file) {
       // Normal first, so that read-only, hidden and system files are replaced too and the
       // backup can be deleted at the end.
       if (!fs::SetNormalAttributes(file.finalPath)) return false;
-      fs::PathString backup;
-      if (!PickFreeName(file.folder, ".old", backup) || !fs::MoveNoReplace(file.finalPath, backup)) {
+      if (!MoveToBackup(file)) {
         fs::SetAttributes(file.finalPath, file.oldAttributes);
         return false;
       }
-      file.backup = std::move(backup);
       break;
     }
     default:
       return false;
   }
-  if (!fs::MoveNoReplace(file.staged, file.finalPath)) return false;
+  if (!fs::MoveNoReplace(OwnPath(file, file.stagedNumber, false), file.finalPath)) return false;
   file.inPlace = true;
   return true;
 }
 
-bool Staging::PickFreeName(const fs::PathString& folder, const char* suffix, fs::PathString& name) {
+bool Staging::MoveToBackup(StagedFile& file) {
   for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
-    name = OwnName(folder, counter_++, suffix);
-    if (finalNames_.count(fs::FoldCase(name)) != 0 || fs::Probe(name) != fs::Kind::kMissing) continue;
-    return true;
+    std::uint64_t number = counter_++;
+    fs::PathString backup = OwnPath(file, number, true);
+    if (IsTakenByAnEntry(backup)) continue;
+    if (fs::MoveNoReplace(file.finalPath, backup)) {
+      file.backupNumber = number;
+      file.hasBackup = true;
+      return true;
+    }
+    if (!fs::IsAlreadyExists(fs::LastError())) return false;
   }
   return false;
 }
@@ -139,7 +164,7 @@ bool Staging::Commit() {
   }
   // Every file is in: the replaced ones can go. One that cannot be deleted stays as a backup.
   for (const StagedFile& file : files_) {
-    if (!file.backup.empty()) fs::RemoveFile(file.backup);
+    if (file.hasBackup) fs::RemoveFile(OwnPath(file, file.backupNumber, true));
   }
   files_.clear();
   madeDirectories_.clear();
@@ -149,8 +174,8 @@ bool Staging::Commit() {
 
 void Staging::Rollback() {
   for (auto it = files_.rbegin(); it != files_.rend(); ++it) {
-    fs::RemoveFile(it->inPlace ? it->finalPath : it->staged);
-    if (!it->backup.empty() && fs::MoveNoReplace(it->backup, it->finalPath))
+    fs::RemoveFile(it->inPlace ? it->finalPath : OwnPath(*it, it->stagedNumber, false));
+    if (it->hasBackup && fs::MoveNoReplace(OwnPath(*it, it->backupNumber, true), it->finalPath))
       fs::SetAttributes(it->finalPath, it->oldAttributes);
   }
   for (auto it = madeDirectories_.rbegin(); it != madeDirectories_.rend(); ++it) fs::RemoveEmptyDirectory(*it);

@@ -35,12 +35,10 @@ class Staging {
   // made; an existing link or file on the way is refused.
   bool MakeFolders(const fs::PathString& base, const std::vector<fs::PathString>& components);
 
-  // Opens a new temporary file in `folder` for the file that will be `finalPath`; it must be
-  // written and closed by the caller before Commit(). False if the file cannot be created.
-  bool Stage(const fs::PathString& folder, const fs::PathString& finalPath, fs::OutputFile& out);
-
-  // The path of the file last returned by Stage(), for setting its attributes once closed.
-  const fs::PathString& LastStagedPath() const { return files_.back().staged; }
+  // Opens a new temporary file beside `finalPath` (in the folder `folderLength` characters
+  // long at its start) for the file that will be `finalPath`; the caller writes and closes it
+  // before Commit(). False if the file cannot be created.
+  bool Stage(const fs::PathString& finalPath, std::size_t folderLength, fs::OutputFile& out);
 
   // Puts every staged file in place; on failure everything is undone and false returned.
   bool Commit();
@@ -49,21 +47,28 @@ class Staging {
   void Rollback();
 
  private:
+  // Kept for every file until the end, so kept small: the temporary and backup names are
+  // rebuilt from their numbers.
   struct StagedFile {
-    fs::PathString folder;
     fs::PathString finalPath;
-    fs::PathString staged;
-    fs::PathString backup;  // empty: nothing was replaced
+    std::uint32_t folderLength = 0;
     std::uint32_t oldAttributes = 0;
+    std::uint64_t stagedNumber = 0;
+    std::uint64_t backupNumber = 0;
+    bool hasBackup = false;
     bool inPlace = false;
   };
 
-  bool PickFreeName(const fs::PathString& folder, const char* suffix, fs::PathString& name);
+  fs::PathString OwnPath(const StagedFile& file, std::uint64_t number, bool backup) const;
+  bool IsTakenByAnEntry(const fs::PathString& ownPath) const;
   bool PutInPlace(StagedFile& file);
+  bool MoveToBackup(StagedFile& file);
 
   std::vector<fs::PathString> madeDirectories_;
   std::vector<StagedFile> files_;
-  std::set<fs::PathString> finalNames_;  // folded case
+  // Final names that look like this staging's own names (folded case): a temporary or backup
+  // name must not be one of them, or it would be put in place over it.
+  std::set<fs::PathString> ownLookingNames_;
   std::uint64_t counter_ = 0;
   bool done_ = false;
 };
