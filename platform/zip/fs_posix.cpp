@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "fs.h"
+#include "fs_faults.h"
 
 namespace zip::fs {
 namespace {
@@ -17,6 +18,12 @@ thread_local int lastError = 0;
 
 bool Fail() {
   lastError = errno;
+  return false;
+}
+
+// An injected failure, reported like the system's own.
+bool Injected(int error) {
+  lastError = error;
   return false;
 }
 
@@ -64,11 +71,18 @@ Kind Probe(const PathString& path, bool followLinks) {
   return Kind::kOther;
 }
 
-bool MakeDirectory(const PathString& path) { return mkdir(path.c_str(), 0755) == 0 || Fail(); }
+bool MakeDirectory(const PathString& path) {
+  if (FaultFires(FaultPoint::kMakeDirectory)) return Injected(ENOSPC);
+  return mkdir(path.c_str(), 0755) == 0 || Fail();
+}
 bool RemoveEmptyDirectory(const PathString& path) { return rmdir(path.c_str()) == 0 || Fail(); }
-bool RemoveFile(const PathString& path) { return unlink(path.c_str()) == 0 || Fail(); }
+bool RemoveFile(const PathString& path) {
+  if (FaultFires(FaultPoint::kRemove)) return Injected(EBUSY);
+  return unlink(path.c_str()) == 0 || Fail();
+}
 
 bool MoveNoReplace(const PathString& from, const PathString& to) {
+  if (FaultFires(FaultPoint::kMove)) return Injected(EBUSY);
 #ifdef RENAME_NOREPLACE
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return Fail();
@@ -188,6 +202,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
 }
 
 bool OutputFile::CreateNew(const PathString& path) {
+  if (FaultFires(FaultPoint::kCreateFile)) return Injected(ENOSPC);
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kNormalMode);
   if (fd < 0) return Fail();
   handle_ = fd;
@@ -197,6 +212,7 @@ bool OutputFile::CreateNew(const PathString& path) {
 bool OutputFile::SetNormalAttributes() { return fchmod(static_cast<int>(handle_), kNormalMode) == 0 || Fail(); }
 
 bool OutputFile::Write(const void* data, std::size_t length) {
+  if (FaultFires(FaultPoint::kWrite)) return Injected(ENOSPC);
   const auto* in = static_cast<const unsigned char*>(data);
   while (length > 0) {
     ssize_t n = write(static_cast<int>(handle_), in, length);

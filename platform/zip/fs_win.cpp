@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "fs.h"
+#include "fs_faults.h"
 
 namespace zip::fs {
 namespace {
@@ -14,6 +15,12 @@ thread_local int lastError = 0;
 
 bool Fail() {
   lastError = static_cast<int>(GetLastError());
+  return false;
+}
+
+// An injected failure, reported like the system's own.
+bool Injected(DWORD error) {
+  lastError = static_cast<int>(error);
   return false;
 }
 
@@ -75,11 +82,18 @@ Kind Probe(const PathString& path, bool followLinks) {
   return Kind::kFile;
 }
 
-bool MakeDirectory(const PathString& path) { return CreateDirectoryW(path.c_str(), nullptr) || Fail(); }
+bool MakeDirectory(const PathString& path) {
+  if (FaultFires(FaultPoint::kMakeDirectory)) return Injected(ERROR_DISK_FULL);
+  return CreateDirectoryW(path.c_str(), nullptr) || Fail();
+}
 bool RemoveEmptyDirectory(const PathString& path) { return RemoveDirectoryW(path.c_str()) || Fail(); }
-bool RemoveFile(const PathString& path) { return DeleteFileW(path.c_str()) || Fail(); }
+bool RemoveFile(const PathString& path) {
+  if (FaultFires(FaultPoint::kRemove)) return Injected(ERROR_SHARING_VIOLATION);
+  return DeleteFileW(path.c_str()) || Fail();
+}
 
 bool MoveNoReplace(const PathString& from, const PathString& to) {
+  if (FaultFires(FaultPoint::kMove)) return Injected(ERROR_SHARING_VIOLATION);
   return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) || Fail();
 }
 
@@ -204,6 +218,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
 }
 
 bool OutputFile::CreateNew(const PathString& path) {
+  if (FaultFires(FaultPoint::kCreateFile)) return Injected(ERROR_DISK_FULL);
   HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return Fail();
   handle_ = FromHandle(file);
@@ -211,6 +226,7 @@ bool OutputFile::CreateNew(const PathString& path) {
 }
 
 bool OutputFile::Write(const void* data, std::size_t length) {
+  if (FaultFires(FaultPoint::kWrite)) return Injected(ERROR_DISK_FULL);
   const auto* in = static_cast<const unsigned char*>(data);
   while (length > 0) {
     DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(length, 1u << 30));

@@ -143,6 +143,27 @@ TEST_F(UnzipTest, SymbolicLinkEntryBecomesAPlainFile) {
   EXPECT_EQ(ReadFile(target() / "link"), "/etc/passwd");
 }
 
+// The walk ends at an entry whose directory record cannot be read; what came before counts.
+TEST_F(UnzipTest, UnreadableDirectoryRecordEndsTheWalk) {
+  std::string bytes = BuildZip({File("a.txt", "a"), File("b.txt", "b")});
+  std::size_t end = bytes.rfind("PK\5\6");
+  // One more entry counted, and a record's worth of damage where it should be.
+  bytes.insert(end, std::string(46, 'x'));
+  end += 46;
+  for (std::size_t field : {end + 8, end + 10}) bytes[field] = static_cast<char>(bytes[field] + 1);
+  std::uint32_t size = static_cast<unsigned char>(bytes[end + 12]) | (static_cast<unsigned char>(bytes[end + 13]) << 8);
+  size += 46;
+  bytes[end + 12] = static_cast<char>(size & 0xff);
+  bytes[end + 13] = static_cast<char>(size >> 8);
+  stdfs::path archive = dir_.path() / "update.zip";
+  WriteFile(archive, bytes);
+  Extraction run = Unzip(archive, target());
+  EXPECT_EQ(run.result, 1);
+  EXPECT_EQ(ReadFile(target() / "a.txt"), "a");
+  EXPECT_EQ(ReadFile(target() / "b.txt"), "b");
+  EXPECT_EQ(run.progress.size(), 2u);
+}
+
 TEST_F(UnzipTest, MissingArchiveOrPathIsMinusOne) {
   std::string targetPath = SystemPath(target());
   std::string missing = SystemPath(dir_.path() / "missing.zip");
@@ -202,12 +223,7 @@ TEST_F(UnzipTest, NoZipArchiveLeavesNoTargetDirectoryBehind) {
   EXPECT_FALSE(stdfs::exists(target()));
 }
 
-// Wine looks up a missing name by reading the whole folder, so it gets fewer files.
-#ifdef _WIN32
-constexpr int kLargeArchiveFiles = 400;
-#else
 constexpr int kLargeArchiveFiles = 1500;
-#endif
 
 TEST_F(UnzipTest, FailingEntryLateInALargeArchiveUndoesEverything) {
   MakeTarget();
