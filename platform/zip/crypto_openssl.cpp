@@ -6,28 +6,22 @@
 #include <openssl/params.h>
 
 #include "crypto.h"
+#include "openssl_owners.h"
 
 namespace zip::crypto {
 namespace {
 
+using namespace zip::openssl;
+
 struct MdCtxFree {
   void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
-};
-struct PkeyFree {
-  void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
-};
-struct PkeyCtxFree {
-  void operator()(EVP_PKEY_CTX* ctx) const { EVP_PKEY_CTX_free(ctx); }
-};
-struct SigFree {
-  void operator()(ECDSA_SIG* sig) const { ECDSA_SIG_free(sig); }
 };
 struct BytesFree {
   void operator()(unsigned char* bytes) const { OPENSSL_free(bytes); }
 };
 
-std::unique_ptr<EVP_PKEY, PkeyFree> ImportPublicKey(const P256Point& point) {
-  std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree> ctx(EVP_PKEY_CTX_new_from_name(nullptr, "EC", nullptr));
+Pkey ImportPublicKey(const P256Point& point) {
+  PkeyCtx ctx(EVP_PKEY_CTX_new_from_name(nullptr, "EC", nullptr));
   if (!ctx || EVP_PKEY_fromdata_init(ctx.get()) != 1) return nullptr;
   char group[] = "prime256v1";
   P256Point copy = point;
@@ -38,7 +32,7 @@ std::unique_ptr<EVP_PKEY, PkeyFree> ImportPublicKey(const P256Point& point) {
   };
   EVP_PKEY* key = nullptr;
   if (EVP_PKEY_fromdata(ctx.get(), &key, EVP_PKEY_PUBLIC_KEY, params) != 1) return nullptr;
-  return std::unique_ptr<EVP_PKEY, PkeyFree>(key);
+  return Pkey(key);
 }
 
 }  // namespace
@@ -69,7 +63,7 @@ bool Sha256::Finish(Digest& digest) {
 bool VerifyP256(const P256Point& point, const Digest& digest, const P256Signature& signature) {
   auto key = ImportPublicKey(point);
   if (!key) return false;
-  std::unique_ptr<ECDSA_SIG, SigFree> sig(ECDSA_SIG_new());
+  Signature sig(ECDSA_SIG_new());
   if (!sig) return false;
   BIGNUM* r = BN_bin2bn(signature.data(), 32, nullptr);
   BIGNUM* s = BN_bin2bn(signature.data() + 32, 32, nullptr);
@@ -82,7 +76,7 @@ bool VerifyP256(const P256Point& point, const Digest& digest, const P256Signatur
   int derLength = i2d_ECDSA_SIG(sig.get(), &der);
   if (derLength <= 0) return false;
   std::unique_ptr<unsigned char, BytesFree> derOwner(der);
-  std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree> ctx(EVP_PKEY_CTX_new(key.get(), nullptr));
+  PkeyCtx ctx(EVP_PKEY_CTX_new(key.get(), nullptr));
   if (!ctx || EVP_PKEY_verify_init(ctx.get()) != 1) return false;
   return EVP_PKEY_verify(ctx.get(), der, static_cast<std::size_t>(derLength), digest.data(), digest.size()) == 1;
 }

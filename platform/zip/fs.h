@@ -43,6 +43,9 @@ bool MakeDirectory(const PathString& path);
 bool RemoveEmptyDirectory(const PathString& path);
 bool RemoveFile(const PathString& path);
 
+// Cuts a file to `size` bytes (the maker's tool, when a signature replaces a longer comment).
+bool TruncateFile(const PathString& path, std::uint64_t size);
+
 // Renames a file; fails if `to` exists.
 bool MoveNoReplace(const PathString& from, const PathString& to);
 

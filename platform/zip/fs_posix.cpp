@@ -99,6 +99,10 @@ bool MoveNoReplace(const PathString& from, const PathString& to) {
   return true;
 }
 
+bool TruncateFile(const PathString& path, std::uint64_t size) {
+  return truncate(path.c_str(), static_cast<off_t>(size)) == 0 || Fail();
+}
+
 bool GetAttributes(const PathString& path, std::uint32_t& attributes) {
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) return Fail();

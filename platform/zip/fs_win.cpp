@@ -94,7 +94,18 @@ bool RemoveFile(const PathString& path) {
 
 bool MoveNoReplace(const PathString& from, const PathString& to) {
   if (FaultFires(FaultPoint::kMove)) return Injected(ERROR_SHARING_VIOLATION);
-  return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) || Fail();
+  return MoveFileExW(from.c_str(), to.c_str(), 0) || Fail();
+}
+
+bool TruncateFile(const PathString& path, std::uint64_t size) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return Fail();
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(size);
+  bool ok = SetFilePointerEx(file, at, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+  if (!ok) Fail();
+  CloseHandle(file);
+  return ok;
 }
 
 bool GetAttributes(const PathString& path, std::uint32_t& attributes) {

@@ -148,25 +148,25 @@ void SetAttributes(const stdfs::path& path, std::uint32_t attributes) {
 #endif
 }
 
-std::int64_t WriteTime(const stdfs::path& path) {
+namespace {
+
+// The last write (or, with `access`, the last access) time of a file.
+std::int64_t FileTime(const stdfs::path& path, bool access) {
 #ifdef _WIN32
-  FILETIME access, write;
-  return FileTimes(path, access, write) ? FromFileTime(write) : 0;
+  FILETIME accessTime, writeTime;
+  if (!FileTimes(path, accessTime, writeTime)) return 0;
+  return FromFileTime(access ? accessTime : writeTime);
 #else
   struct stat st;
-  return lstat(path.c_str(), &st) == 0 ? FromTimespec(st.st_mtim) : 0;
+  if (lstat(path.c_str(), &st) != 0) return 0;
+  return FromTimespec(access ? st.st_atim : st.st_mtim);
 #endif
 }
 
-std::int64_t AccessTime(const stdfs::path& path) {
-#ifdef _WIN32
-  FILETIME access, write;
-  return FileTimes(path, access, write) ? FromFileTime(access) : 0;
-#else
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0 ? FromTimespec(st.st_atim) : 0;
-#endif
-}
+}  // namespace
+
+std::int64_t WriteTime(const stdfs::path& path) { return FileTime(path, false); }
+std::int64_t AccessTime(const stdfs::path& path) { return FileTime(path, true); }
 
 std::string LocalTimeText(std::int64_t fileTime) {
   int fields[6] = {};

@@ -85,16 +85,20 @@ std::string BuildZip(const std::vector<Entry>& entries, const std::string& comme
     std::uint32_t method = entry.deflate ? 8 : 0;
     auto offset = static_cast<std::uint32_t>(archive.size());
 
+    // The fields that the local header and the central record share, from "version needed".
+    auto shared = [&](std::string& out) {
+      Put16(out, 20);
+      Put16(out, flags);
+      Put16(out, method);
+      Put32(out, entry.dosTime);
+      Put32(out, crc);
+      Put32(out, static_cast<std::uint32_t>(stored.size()));
+      Put32(out, static_cast<std::uint32_t>(entry.data.size()));
+      Put16(out, static_cast<std::uint32_t>(entry.name.size()));
+      Put16(out, static_cast<std::uint32_t>(entry.extra.size()));
+    };
     archive += "PK\3\4";
-    Put16(archive, 20);
-    Put16(archive, flags);
-    Put16(archive, method);
-    Put32(archive, entry.dosTime);
-    Put32(archive, crc);
-    Put32(archive, static_cast<std::uint32_t>(stored.size()));
-    Put32(archive, static_cast<std::uint32_t>(entry.data.size()));
-    Put16(archive, static_cast<std::uint32_t>(entry.name.size()));
-    Put16(archive, static_cast<std::uint32_t>(entry.extra.size()));
+    shared(archive);
     archive += entry.name;
     archive += entry.extra;
     archive += stored;
@@ -102,15 +106,7 @@ std::string BuildZip(const std::vector<Entry>& entries, const std::string& comme
     directory += "PK\1\2";
     // Made by Unix (3) when the attributes carry a Unix mode, else MS-DOS (0).
     Put16(directory, (entry.externalAttributes >> 16) != 0 ? 0x031e : 0x0014);
-    Put16(directory, 20);
-    Put16(directory, flags);
-    Put16(directory, method);
-    Put32(directory, entry.dosTime);
-    Put32(directory, crc);
-    Put32(directory, static_cast<std::uint32_t>(stored.size()));
-    Put32(directory, static_cast<std::uint32_t>(entry.data.size()));
-    Put16(directory, static_cast<std::uint32_t>(entry.name.size()));
-    Put16(directory, static_cast<std::uint32_t>(entry.extra.size()));
+    shared(directory);
     Put16(directory, 0);  // comment
     Put16(directory, 0);  // disk
     Put16(directory, 0);  // internal attributes

@@ -1,7 +1,6 @@
 #include "archive_signing.h"
 
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -115,10 +114,8 @@ bool SignArchive(const std::string& archivePath, const P256KeyPair& key, std::st
     error = "cannot write " + archivePath;
     return false;
   }
-  std::error_code failure;
-  std::filesystem::resize_file(archivePath, record.offset + zip::kEndRecordBytes + zip::kSignatureBlockBytes, failure);
-  if (failure) {
-    error = "cannot shorten " + archivePath + ": " + failure.message();
+  if (!zip::fs::TruncateFile(path, record.offset + zip::kEndRecordBytes + zip::kSignatureBlockBytes)) {
+    error = "cannot shorten " + archivePath;
     return false;
   }
   return true;

@@ -7,26 +7,15 @@
 #include <memory>
 
 #include "signer_crypto.h"
+#include "zip/openssl_owners.h"
 
 namespace sign {
 namespace {
 
-struct PkeyFree {
-  void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
-};
-struct PkeyCtxFree {
-  void operator()(EVP_PKEY_CTX* ctx) const { EVP_PKEY_CTX_free(ctx); }
-};
-struct BnFree {
-  void operator()(BIGNUM* bn) const { BN_clear_free(bn); }
-};
-struct SigFree {
-  void operator()(ECDSA_SIG* sig) const { ECDSA_SIG_free(sig); }
-};
-using Pkey = std::unique_ptr<EVP_PKEY, PkeyFree>;
+using namespace zip::openssl;
 
 Pkey ImportKeyPair(const P256KeyPair& key) {
-  std::unique_ptr<BIGNUM, BnFree> scalar(BN_bin2bn(key.privateScalar.data(), static_cast<int>(key.privateScalar.size()), nullptr));
+  Bignum scalar(BN_bin2bn(key.privateScalar.data(), static_cast<int>(key.privateScalar.size()), nullptr));
   if (!scalar) return nullptr;
   // OSSL_PARAM integers are native-endian.
   std::array<unsigned char, 32> native{};
@@ -39,7 +28,7 @@ Pkey ImportKeyPair(const P256KeyPair& key) {
       OSSL_PARAM_construct_BN(OSSL_PKEY_PARAM_PRIV_KEY, native.data(), native.size()),
       OSSL_PARAM_construct_end(),
   };
-  std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree> ctx(EVP_PKEY_CTX_new_from_name(nullptr, "EC", nullptr));
+  PkeyCtx ctx(EVP_PKEY_CTX_new_from_name(nullptr, "EC", nullptr));
   EVP_PKEY* pkey = nullptr;
   if (!ctx || EVP_PKEY_fromdata_init(ctx.get()) != 1 || EVP_PKEY_fromdata(ctx.get(), &pkey, EVP_PKEY_KEYPAIR, params) != 1)
     return nullptr;
@@ -54,7 +43,7 @@ bool GenerateP256(P256KeyPair& key) {
   if (!pkey) return false;
   BIGNUM* raw = nullptr;
   if (EVP_PKEY_get_bn_param(pkey.get(), OSSL_PKEY_PARAM_PRIV_KEY, &raw) != 1) return false;
-  std::unique_ptr<BIGNUM, BnFree> scalar(raw);
+  Bignum scalar(raw);
   if (BN_bn2binpad(scalar.get(), key.privateScalar.data(), static_cast<int>(key.privateScalar.size())) < 0) return false;
   std::size_t length = 0;
   return EVP_PKEY_get_octet_string_param(pkey.get(), OSSL_PKEY_PARAM_PUB_KEY, key.publicPoint.data(),
@@ -65,13 +54,13 @@ bool GenerateP256(P256KeyPair& key) {
 bool SignP256(const P256KeyPair& key, const zip::crypto::Digest& digest, zip::crypto::P256Signature& signature) {
   Pkey pkey = ImportKeyPair(key);
   if (!pkey) return false;
-  std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree> ctx(EVP_PKEY_CTX_new(pkey.get(), nullptr));
+  PkeyCtx ctx(EVP_PKEY_CTX_new(pkey.get(), nullptr));
   if (!ctx || EVP_PKEY_sign_init(ctx.get()) != 1) return false;
   unsigned char der[80];
   std::size_t derLength = sizeof der;
   if (EVP_PKEY_sign(ctx.get(), der, &derLength, digest.data(), digest.size()) != 1) return false;
   const unsigned char* in = der;
-  std::unique_ptr<ECDSA_SIG, SigFree> sig(d2i_ECDSA_SIG(nullptr, &in, static_cast<long>(derLength)));
+  Signature sig(d2i_ECDSA_SIG(nullptr, &in, static_cast<long>(derLength)));
   if (!sig) return false;
   return BN_bn2binpad(ECDSA_SIG_get0_r(sig.get()), signature.data(), 32) == 32 &&
          BN_bn2binpad(ECDSA_SIG_get0_s(sig.get()), signature.data() + 32, 32) == 32;
