@@ -70,14 +70,26 @@ bool Staging::MakeDirectories(const fs::PathString& directory) {
 }
 
 bool Staging::MakeFolders(const fs::PathString& base, const std::vector<fs::PathString>& components) {
+  // From the deepest folder up to the first one that is there (usually the parent: folder
+  // entries come in order), then down again, creating.
+  std::vector<std::size_t> ends;
   fs::PathString path = base;
   for (const fs::PathString& component : components) {
     path += fs::kSeparator;
     path += component;
-    fs::Kind kind = fs::Probe(path);
-    if (kind == fs::Kind::kDirectory) continue;
-    if (kind != fs::Kind::kMissing || !fs::MakeDirectory(path)) return false;
-    madeDirectories_.push_back(path);
+    ends.push_back(path.size());
+  }
+  std::size_t missing = ends.size();
+  while (missing > 0) {
+    fs::Kind kind = fs::Probe(path.substr(0, ends[missing - 1]));
+    if (kind == fs::Kind::kDirectory) break;
+    if (kind != fs::Kind::kMissing) return false;
+    --missing;
+  }
+  for (std::size_t level = missing; level < ends.size(); ++level) {
+    fs::PathString folder = path.substr(0, ends[level]);
+    if (!fs::MakeDirectory(folder)) return false;
+    madeDirectories_.push_back(std::move(folder));
   }
   return true;
 }
@@ -116,26 +128,24 @@ bool Staging::Stage(const fs::PathString& finalPath, std::size_t folderLength, f
 }
 
 bool Staging::PutInPlace(StagedFile& file) {
-  switch (fs::Probe(file.finalPath)) {
-    case fs::Kind::kMissing:
-      break;
-    case fs::Kind::kFile: {
-      // Another holder of the file (the running editor, say) must keep it: fail, undo.
-      if (!fs::CanReplace(file.finalPath)) return false;
-      if (!fs::GetAttributes(file.finalPath, file.oldAttributes)) return false;
-      // Normal first, so that read-only, hidden and system files are replaced too and the
-      // backup can be deleted at the end.
-      if (!fs::SetNormalAttributes(file.finalPath)) return false;
-      if (!MoveToBackup(file)) {
-        fs::SetAttributes(file.finalPath, file.oldAttributes);
-        return false;
-      }
-      break;
-    }
-    default:
-      return false;
+  fs::PathString staged = OwnPath(file, file.stagedNumber, false);
+  // Most files are new: try that first, and look closer only when the name is taken.
+  if (fs::MoveNoReplace(staged, file.finalPath)) {
+    file.inPlace = true;
+    return true;
   }
-  if (!fs::MoveNoReplace(OwnPath(file, file.stagedNumber, false), file.finalPath)) return false;
+  if (!fs::IsAlreadyExists(fs::LastError()) || fs::Probe(file.finalPath) != fs::Kind::kFile) return false;
+  // Another holder of the file (the running editor, say) must keep it: fail, undo.
+  if (!fs::CanReplace(file.finalPath)) return false;
+  if (!fs::GetAttributes(file.finalPath, file.oldAttributes)) return false;
+  // Normal first, so that read-only, hidden and system files are replaced too and the backup
+  // can be deleted at the end.
+  if (!fs::SetNormalAttributes(file.finalPath)) return false;
+  if (!MoveToBackup(file)) {
+    fs::SetAttributes(file.finalPath, file.oldAttributes);
+    return false;
+  }
+  if (!fs::MoveNoReplace(staged, file.finalPath)) return false;
   file.inPlace = true;
   return true;
 }

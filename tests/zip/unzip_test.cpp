@@ -151,7 +151,8 @@ TEST_F(UnzipTest, UnreadableDirectoryRecordEndsTheWalk) {
   bytes.insert(end, std::string(46, 'x'));
   end += 46;
   for (std::size_t field : {end + 8, end + 10}) bytes[field] = static_cast<char>(bytes[field] + 1);
-  std::uint32_t size = static_cast<unsigned char>(bytes[end + 12]) | (static_cast<unsigned char>(bytes[end + 13]) << 8);
+  auto size = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[end + 12]) |
+                                         (static_cast<unsigned char>(bytes[end + 13]) << 8));
   size += 46;
   bytes[end + 12] = static_cast<char>(size & 0xff);
   bytes[end + 13] = static_cast<char>(size >> 8);
