@@ -1,0 +1,93 @@
+#include "minizip_io.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace zip {
+namespace {
+
+ArchiveStream* Stream(voidpf stream) { return static_cast<ArchiveStream*>(stream); }
+
+voidpf ZCALLBACK Open(voidpf, const void* path, int mode) {
+  // Read only: the archive is never written through minizip.
+  if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ) return nullptr;
+  return const_cast<void*>(path);
+}
+
+uLong ZCALLBACK Read(voidpf, voidpf stream, void* buffer, uLong size) {
+  ArchiveStream* s = Stream(stream);
+  std::size_t got = 0;
+  if (size >= s->window.size()) {
+    if (!s->file->ReadAt(s->position, buffer, size, got)) {
+      s->failed = true;
+      return 0;
+    }
+  } else {
+    bool inWindow = s->position >= s->windowOffset && s->position - s->windowOffset + size <= s->windowLength;
+    if (!inWindow) {
+      s->windowLength = 0;
+      if (!s->file->ReadAt(s->position, s->window.data(), s->window.size(), s->windowLength)) {
+        s->failed = true;
+        return 0;
+      }
+      s->windowOffset = s->position;
+    }
+    std::uint64_t skip = s->position - s->windowOffset;
+    std::size_t available = skip < s->windowLength ? s->windowLength - static_cast<std::size_t>(skip) : 0;
+    got = available < size ? available : static_cast<std::size_t>(size);
+    std::memcpy(buffer, s->window.data() + skip, got);
+  }
+  s->position += got;
+  return static_cast<uLong>(got);
+}
+
+uLong ZCALLBACK Write(voidpf, voidpf stream, const void*, uLong) {
+  Stream(stream)->failed = true;
+  return 0;
+}
+
+ZPOS64_T ZCALLBACK Tell(voidpf, voidpf stream) { return Stream(stream)->position; }
+
+long ZCALLBACK Seek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+  ArchiveStream* s = Stream(stream);
+  if (origin == ZLIB_FILEFUNC_SEEK_SET) {
+    s->position = offset;
+    return 0;
+  }
+  std::uint64_t base = 0;
+  if (origin == ZLIB_FILEFUNC_SEEK_CUR) {
+    base = s->position;
+  } else if (origin == ZLIB_FILEFUNC_SEEK_END) {
+    base = s->file->Size();
+  } else {
+    return -1;
+  }
+  // minizip moves back with a negative offset in this unsigned type (it steps back over an
+  // extra field): read it as signed, and refuse a move before the start or past 2^63.
+  auto delta = static_cast<std::int64_t>(offset);
+  if (delta < 0 && static_cast<std::uint64_t>(-(delta + 1)) + 1 > base) return -1;
+  if (delta > 0 && static_cast<std::uint64_t>(delta) > static_cast<std::uint64_t>(INT64_MAX) - base) return -1;
+  s->position = base + static_cast<std::uint64_t>(delta);
+  return 0;
+}
+
+int ZCALLBACK Close(voidpf, voidpf) { return 0; }  // the owner of the file closes it
+
+int ZCALLBACK Error(voidpf, voidpf stream) { return Stream(stream)->failed ? 1 : 0; }
+
+}  // namespace
+
+zlib_filefunc64_def ArchiveFileFunctions() {
+  zlib_filefunc64_def functions{};
+  functions.zopen64_file = Open;
+  functions.zread_file = Read;
+  functions.zwrite_file = Write;
+  functions.ztell64_file = Tell;
+  functions.zseek64_file = Seek;
+  functions.zclose_file = Close;
+  functions.zerror_file = Error;
+  functions.opaque = nullptr;
+  return functions;
+}
+
+}  // namespace zip

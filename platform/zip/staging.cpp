@@ -1,0 +1,197 @@
+#include "staging.h"
+
+#include <string>
+
+namespace zip {
+namespace {
+
+// Tries of a free temporary or backup name before giving up (names left by a crashed run).
+constexpr int kMaxNameAttempts = 1000;
+
+bool IsSeparator(fs::PathChar c) {
+#ifdef _WIN32
+  return c == L'\\' || c == L'/';
+#else
+  return c == '/';
+#endif
+}
+
+fs::PathString WithoutTrailingSeparators(fs::PathString path) {
+  while (path.size() > 1 && IsSeparator(path.back())) path.pop_back();
+  return path;
+}
+
+// The folder holding `path`, or empty at a root.
+fs::PathString ParentOf(const fs::PathString& path) {
+  std::size_t at = path.size();
+  while (at > 0 && !IsSeparator(path[at - 1])) --at;
+  if (at == 0) return {};
+  fs::PathString parent = path.substr(0, at);
+  if (parent.size() == path.size()) return {};
+  return WithoutTrailingSeparators(parent);
+}
+
+constexpr char kOwnPrefix[] = "~vantrel-";
+
+bool LooksLikeOwnName(const fs::PathString& path, std::size_t folderLength) {
+  std::size_t at = folderLength + 1;
+  if (path.size() < at + sizeof kOwnPrefix - 1) return false;
+  for (std::size_t i = 0; kOwnPrefix[i] != '\0'; ++i) {
+    fs::PathChar c = path[at + i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<fs::PathChar>(c - 'A' + 'a');
+    if (c != static_cast<fs::PathChar>(kOwnPrefix[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Staging::~Staging() {
+  if (!done_) Rollback();
+}
+
+bool Staging::MakeDirectories(const fs::PathString& directory) {
+  std::vector<fs::PathString> missing;
+  fs::PathString path = WithoutTrailingSeparators(directory);
+  while (!path.empty()) {
+    fs::Kind kind = fs::Probe(path, true);
+    if (kind == fs::Kind::kDirectory) break;
+    if (kind != fs::Kind::kMissing) return false;
+    missing.push_back(path);
+    fs::PathString parent = ParentOf(path);
+    if (parent == path) break;
+    path = std::move(parent);
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    if (!fs::MakeDirectory(*it)) return false;
+    madeDirectories_.push_back(*it);
+  }
+  return true;
+}
+
+bool Staging::MakeFolders(const fs::PathString& base, const std::vector<fs::PathString>& components) {
+  // From the deepest folder up to the first one that is there (usually the parent: folder
+  // entries come in order), then down again, creating.
+  std::vector<std::size_t> ends;
+  fs::PathString path = base;
+  for (const fs::PathString& component : components) {
+    path += fs::kSeparator;
+    path += component;
+    ends.push_back(path.size());
+  }
+  std::size_t missing = ends.size();
+  while (missing > 0) {
+    fs::Kind kind = fs::Probe(path.substr(0, ends[missing - 1]));
+    if (kind == fs::Kind::kDirectory) break;
+    if (kind != fs::Kind::kMissing) return false;
+    --missing;
+  }
+  for (std::size_t level = missing; level < ends.size(); ++level) {
+    fs::PathString folder = path.substr(0, ends[level]);
+    if (!fs::MakeDirectory(folder)) return false;
+    madeDirectories_.push_back(std::move(folder));
+  }
+  return true;
+}
+
+fs::PathString Staging::OwnPath(const StagedFile& file, std::uint64_t number, bool backup) const {
+  std::string name = kOwnPrefix + std::to_string(number) + (backup ? ".old" : ".new");
+  fs::PathString path = file.finalPath.substr(0, file.folderLength);
+  path += fs::kSeparator;
+  path.append(name.begin(), name.end());
+  return path;
+}
+
+bool Staging::IsTakenByAnEntry(const fs::PathString& ownPath) const {
+  return !ownLookingNames_.empty() && ownLookingNames_.count(fs::FoldCase(ownPath)) != 0;
+}
+
+bool Staging::Stage(const fs::PathString& finalPath, std::size_t folderLength, fs::OutputFile& out) {
+  if (folderLength >= finalPath.size() || folderLength > UINT32_MAX) return false;
+  // A temporary name must not be a later entry's final name. (An entry named like an earlier
+  // temporary file is fine: that one has moved away when the entry is put in place.)
+  if (LooksLikeOwnName(finalPath, folderLength)) ownLookingNames_.insert(fs::FoldCase(finalPath));
+  StagedFile file;
+  file.finalPath = finalPath;
+  file.folderLength = static_cast<std::uint32_t>(folderLength);
+  for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
+    file.stagedNumber = counter_++;
+    fs::PathString name = OwnPath(file, file.stagedNumber, false);
+    if (IsTakenByAnEntry(name)) continue;
+    if (out.CreateNew(name)) {
+      files_.push_back(std::move(file));
+      return true;
+    }
+    if (!fs::IsAlreadyExists(fs::LastError())) return false;
+  }
+  return false;
+}
+
+bool Staging::PutInPlace(StagedFile& file) {
+  fs::PathString staged = OwnPath(file, file.stagedNumber, false);
+  // Most files are new: try that first, and look closer only when the name is taken.
+  if (fs::MoveNoReplace(staged, file.finalPath)) {
+    file.inPlace = true;
+    return true;
+  }
+  if (!fs::IsAlreadyExists(fs::LastError()) || fs::Probe(file.finalPath) != fs::Kind::kFile) return false;
+  // Another holder of the file (the running editor, say) must keep it: fail, undo.
+  if (!fs::CanReplace(file.finalPath)) return false;
+  if (!fs::GetAttributes(file.finalPath, file.oldAttributes)) return false;
+  // Normal first, so that read-only, hidden and system files are replaced too and the backup
+  // can be deleted at the end.
+  if (!fs::SetNormalAttributes(file.finalPath)) return false;
+  if (!MoveToBackup(file)) {
+    fs::SetAttributes(file.finalPath, file.oldAttributes);
+    return false;
+  }
+  if (!fs::MoveNoReplace(staged, file.finalPath)) return false;
+  file.inPlace = true;
+  return true;
+}
+
+bool Staging::MoveToBackup(StagedFile& file) {
+  for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
+    std::uint64_t number = counter_++;
+    fs::PathString backup = OwnPath(file, number, true);
+    if (IsTakenByAnEntry(backup)) continue;
+    if (fs::MoveNoReplace(file.finalPath, backup)) {
+      file.backupNumber = number;
+      file.hasBackup = true;
+      return true;
+    }
+    if (!fs::IsAlreadyExists(fs::LastError())) return false;
+  }
+  return false;
+}
+
+bool Staging::Commit() {
+  for (StagedFile& file : files_) {
+    if (!PutInPlace(file)) {
+      Rollback();
+      return false;
+    }
+  }
+  // Every file is in: the replaced ones can go. One that cannot be deleted stays as a backup.
+  for (const StagedFile& file : files_) {
+    if (file.hasBackup) fs::RemoveFile(OwnPath(file, file.backupNumber, true));
+  }
+  files_.clear();
+  madeDirectories_.clear();
+  done_ = true;
+  return true;
+}
+
+void Staging::Rollback() {
+  for (auto it = files_.rbegin(); it != files_.rend(); ++it) {
+    fs::RemoveFile(it->inPlace ? it->finalPath : OwnPath(*it, it->stagedNumber, false));
+    if (it->hasBackup && fs::MoveNoReplace(OwnPath(*it, it->backupNumber, true), it->finalPath))
+      fs::SetAttributes(it->finalPath, it->oldAttributes);
+  }
+  for (auto it = madeDirectories_.rbegin(); it != madeDirectories_.rend(); ++it) fs::RemoveEmptyDirectory(*it);
+  files_.clear();
+  madeDirectories_.clear();
+  done_ = true;
+}
+
+}  // namespace zip
