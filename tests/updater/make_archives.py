@@ -4,10 +4,13 @@
     make_archives.py OUT_DIR EDITOR_EXE SIGN_COMMAND...
 
 Writes OUT_DIR/good.zip (signed by SIGN_COMMAND, which is called with the archive path appended),
+OUT_DIR/big.zip (good.zip's files and 60 more of 512 KiB in big/, signed, for an end that comes
+while the installation runs),
 OUT_DIR/tampered.zip (one byte of entry data flipped after signing), OUT_DIR/truncated.zip (the
 signed archive cut in half) and OUT_DIR/contents.txt (name and size of every file of good.zip).
 """
 import pathlib
+import random
 import subprocess
 import sys
 import zipfile
@@ -21,8 +24,8 @@ TEXT_FILES = {
 STAMP = (2026, 11, 30, 8, 15, 42)
 
 
-def build(out_dir: pathlib.Path, editor_exe: pathlib.Path) -> pathlib.Path:
-    path = out_dir / "good.zip"
+def build(out_dir: pathlib.Path, editor_exe: pathlib.Path, name: str, big_files: int = 0) -> pathlib.Path:
+    path = out_dir / name
     with zipfile.ZipFile(path, "w", compression=zipfile.ZIP_DEFLATED) as archive:
         for folder in ("data/", "data/效果/"):
             info = zipfile.ZipInfo(folder, STAMP)
@@ -37,6 +40,14 @@ def build(out_dir: pathlib.Path, editor_exe: pathlib.Path) -> pathlib.Path:
         info.compress_type = zipfile.ZIP_DEFLATED
         info.external_attr = 0x20
         archive.writestr(info, editor_exe.read_bytes())
+        if big_files:
+            info = zipfile.ZipInfo("big/", STAMP)
+            info.external_attr = 0x10 | (0o40755 << 16)
+            archive.writestr(info, b"")
+        for i in range(big_files):
+            info = zipfile.ZipInfo(f"big/part{i:02d}.bin", STAMP)
+            info.external_attr = 0x20
+            archive.writestr(info, random.Random(i).randbytes(512 * 1024))  # stored: incompressible
     return path
 
 
@@ -45,8 +56,10 @@ def main() -> int:
     editor_exe = pathlib.Path(sys.argv[2])
     sign_command = sys.argv[3:]
     out_dir.mkdir(parents=True, exist_ok=True)
-    good = build(out_dir, editor_exe)
-    subprocess.run(sign_command + [str(good)], check=True, stdout=subprocess.DEVNULL)
+    good = build(out_dir, editor_exe, "good.zip")
+    big = build(out_dir, editor_exe, "big.zip", big_files=60)
+    for archive_path in (good, big):
+        subprocess.run(sign_command + [str(archive_path)], check=True, stdout=subprocess.DEVNULL)
     data = bytearray(good.read_bytes())
 
     with zipfile.ZipFile(good) as archive:

@@ -338,4 +338,31 @@ TEST_F(UpdateTest, AStaleArchiveThatCannotBeDeletedIsTheOneInstalled) {
   ExpectEditorRestarted();
 }
 
+TEST_F(UpdateTest, AnEndWhileTheInstallationRunsWaitsForAWholeInstallation) {
+  SetScenario({ServedArchive("big.zip")});
+  StartEditor();
+  StartUpdater();
+  HWND startup = driver::WaitForWindow(updater_.pid(), kStartupTitle, kWindowWaitMs);
+  HWND progress = driver::WaitForWindow(updater_.pid(), kProgressTitle, kWindowWaitMs);
+  ASSERT_NE(startup, nullptr);
+  ASSERT_NE(progress, nullptr);
+  // The editor ends right before the extraction: close both windows at that moment.
+  ASSERT_TRUE(editor_.WaitForExit(kUpdateWaitMs).has_value()) << "the editor was never ended";
+  driver::PostClose(progress);
+  driver::PostClose(startup);
+  const std::optional<DWORD> code = updater_.WaitForExit(kUpdateWaitMs);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 0u);
+  // Whole: every file of the archive in place, nothing staged left behind.
+  ExpectInstalled();
+  for (int i = 0; i < 60; ++i) {
+    const std::wstring name = L"big\\part" + std::wstring(i < 10 ? L"0" : L"") + std::to_wstring(i) + L".bin";
+    EXPECT_EQ(File(name).size(), 512u * 1024u) << driver::Utf8(name);
+  }
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((dir_ + L"\\big\\~vantrel*").c_str(), &found);
+  EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "a staged file was left behind";
+  if (search != INVALID_HANDLE_VALUE) FindClose(search);
+}
+
 }  // namespace
