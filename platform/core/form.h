@@ -22,20 +22,20 @@ inline constexpr Colour kHighlightColour = 0xFF00000D;
 // A font in the layout of the Windows LOGFONTA record (60 bytes). All zero: the system's default
 // GUI font. A negative height is the character height in pixels.
 struct FontRecord {
-  std::int32_t height;
-  std::int32_t width;
-  std::int32_t escapement;
-  std::int32_t orientation;
-  std::int32_t weight;
-  std::uint8_t italic;
-  std::uint8_t underline;
-  std::uint8_t strikeOut;
-  std::uint8_t charSet;
-  std::uint8_t outPrecision;
-  std::uint8_t clipPrecision;
-  std::uint8_t quality;
-  std::uint8_t pitchAndFamily;
-  char faceName[32];
+  std::int32_t height = 0;
+  std::int32_t width = 0;
+  std::int32_t escapement = 0;
+  std::int32_t orientation = 0;
+  std::int32_t weight = 0;
+  std::uint8_t italic = 0;
+  std::uint8_t underline = 0;
+  std::uint8_t strikeOut = 0;
+  std::uint8_t charSet = 0;
+  std::uint8_t outPrecision = 0;
+  std::uint8_t clipPrecision = 0;
+  std::uint8_t quality = 0;
+  std::uint8_t pitchAndFamily = 0;
+  char faceName[32] = {};
 };
 static_assert(sizeof(FontRecord) == 60, "FontRecord has the LOGFONTA layout");
 
