@@ -32,6 +32,7 @@ struct LoadedWindow {
   std::uint64_t serial = 0;
   HWND window = nullptr;
   bool loaded = false;  // built completely; only such windows keep the message loop going
+  HFONT font = nullptr;  // WM_SETFONT's, answered by WM_GETFONT
   std::vector<std::unique_ptr<detail::Unit>> units;
 };
 
@@ -113,6 +114,11 @@ LRESULT CALLBACK FormWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
       detail::FillWithColour(reinterpret_cast<HDC>(wParam), client, window->form->backColour);
       return 1;
     }
+    case WM_SETFONT:
+      window->font = reinterpret_cast<HFONT>(wParam);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(window->font);
     case WM_KEYDOWN:
       if (wParam == VK_ESCAPE && EscapeClosesNow(*window->form)) {
         SendMessageW(hwnd, WM_CLOSE, 0, 0);

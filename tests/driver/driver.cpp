@@ -37,11 +37,16 @@ std::wstring Title(HWND window) {
   return title;
 }
 
+// A message box has its title before its controls: it counts once it shows its OK button.
+bool IsReadyMessageBox(HWND box) { return IsWindowVisible(box) && GetDlgItem(box, IDOK) != nullptr; }
+
 HWND WaitForTopLevel(DWORD pid, const std::wstring& title, const wchar_t* className, DWORD timeoutMs) {
   const ULONGLONG deadline = GetTickCount64() + timeoutMs;
   for (;;) {
     for (HWND window : TopLevelWindows(pid)) {
-      if (Title(window) == title && (className == nullptr || ClassName(window) == className)) return window;
+      if (Title(window) != title) continue;
+      if (className == nullptr) return window;
+      if (ClassName(window) == className && IsReadyMessageBox(window)) return window;
     }
     if (GetTickCount64() >= deadline) return nullptr;
     Sleep(kPollMs);
