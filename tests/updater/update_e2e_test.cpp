@@ -1,0 +1,336 @@
+// A whole update, as the user meets it: the loopback build of the updater in a program directory
+// whose path holds a space and Chinese characters, a stand-in editor that runs until it is ended,
+// and the update server; everything is looked at from outside, through the test driver.
+// The tests share one server and one Wine machine (taskkill ends every Vantrel.exe), so they run
+// one after the other in this one program.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "driver.h"
+
+namespace {
+
+constexpr wchar_t kStartupTitle[] = L"《Vantrel》升级程序";
+constexpr wchar_t kProgressTitle[] = L"《Vantrel》正在更新中....";
+constexpr wchar_t kSuccessTitle[] = L"恭喜";
+constexpr wchar_t kSuccessText[] = L"更新成功！确定后返回程序！";
+constexpr wchar_t kFailureTitle[] = L"提示";
+constexpr wchar_t kFailureText[] = L"自动更新失败！确定后返回程序！";
+constexpr char kOldReadme[] = "Vantrel 1.0\r\n";
+constexpr DWORD kWindowWaitMs = 30000;
+constexpr DWORD kUpdateWaitMs = 60000;
+
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// Paths of this host (the server's view) and of Wine (the programs' view).
+struct Setup {
+  std::string archivesHost = Env("VANTREL_E2E_ARCHIVES");
+  std::wstring archives = driver::WindowsPath(archivesHost);
+  std::wstring serverDir = driver::WindowsPath(Env("VANTREL_E2E_SERVER_DIR"));
+  std::wstring updaterExe = driver::WindowsPath(Env("VANTREL_E2E_UPDATER"));
+  std::wstring editorExe = driver::WindowsPath(Env("VANTREL_E2E_EDITOR"));
+};
+
+const Setup& Paths() {
+  static const Setup setup;
+  return setup;
+}
+
+void WriteBytes(const std::wstring& path, const std::string& bytes) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE) << driver::Utf8(path);
+  DWORD written = 0;
+  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// The server reads its scenario afresh for every connection.
+void SetScenario(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  WriteBytes(Paths().serverDir + L"\\scenario.txt", text);
+  WriteBytes(Paths().serverDir + L"\\requests.log", "");
+}
+
+std::string ServedArchive(const char* name) { return "archive=" + Paths().archivesHost + "/" + name; }
+
+std::string RequestsReceived() { return driver::ReadFileText(Paths().serverDir + L"\\requests.log"); }
+
+int CountOf(const std::string& text, const std::string& what) {
+  int count = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++count;
+  return count;
+}
+
+// A message box shows an icon through a visible static control of the icon type.
+bool ShowsIcon(HWND box) {
+  for (HWND child : driver::Children(box)) {
+    const driver::WindowInfo info = driver::Inspect(child);
+    if (_wcsicmp(info.className.c_str(), L"Static") == 0 && (info.style & SS_TYPEMASK) == SS_ICON && info.visible)
+      return true;
+  }
+  return false;
+}
+
+void EndAllEditors() {
+  driver::Process kill = driver::Start(L"C:\\windows\\system32\\taskkill.exe", L"", L"/f /im Vantrel.exe");
+  if (kill) kill.WaitForExit(15000);
+}
+
+class UpdateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(Paths().archivesHost.empty()) << "VANTREL_E2E_ARCHIVES is not set";
+    EndAllEditors();
+    const std::wstring base = driver::MakeTempDirectory(L"update");
+    ASSERT_FALSE(base.empty());
+    dir_ = base + L"\\程序 目录 Vantrel";
+    ASSERT_TRUE(CreateDirectoryW(dir_.c_str(), nullptr));
+    ASSERT_TRUE(CopyFileW(Paths().updaterExe.c_str(), (dir_ + L"\\updater.exe").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(Paths().editorExe.c_str(), (dir_ + L"\\Vantrel.exe").c_str(), FALSE));
+    // An old, read-only and hidden file that the update replaces, and the second executable.
+    WriteBytes(dir_ + L"\\readme.txt", kOldReadme);
+    SetFileAttributesW((dir_ + L"\\readme.txt").c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+    WriteBytes(dir_ + L"\\vantrelclip.exe", "old second executable");
+  }
+
+  void TearDown() override {
+    if (updater_) updater_.Kill();
+    EndAllEditors();
+  }
+
+  void StartEditor() {
+    editor_ = driver::Start(dir_ + L"\\Vantrel.exe", dir_, L"");
+    ASSERT_TRUE(editor_);
+    for (int i = 0; i < 200 && Starts().empty(); ++i) Sleep(50);
+    ASSERT_EQ(Starts().size(), 1u) << "the stand-in editor did not start";
+  }
+
+  void StartUpdater() {
+    updater_ = driver::Start(dir_ + L"\\updater.exe", dir_, L"");
+    ASSERT_TRUE(updater_);
+  }
+
+  std::vector<std::string> Starts() const {
+    std::vector<std::string> lines;
+    const std::string log = driver::ReadFileText(dir_ + L"\\vantrel-starts.log");
+    std::size_t begin = 0;
+    for (std::size_t end = log.find("\r\n"); end != std::string::npos; end = log.find("\r\n", begin)) {
+      lines.push_back(log.substr(begin, end - begin));
+      begin = end + 2;
+    }
+    return lines;
+  }
+
+  std::string File(const std::wstring& name) const { return driver::ReadFileText(dir_ + L"\\" + name); }
+  bool Has(const std::wstring& name) const { return Exists(dir_ + L"\\" + name); }
+  DWORD Attributes(const std::wstring& name) const { return GetFileAttributesW((dir_ + L"\\" + name).c_str()); }
+
+  // Waits for the final box, checks its text and icon, presses OK and waits for the updater's end.
+  void ExpectBoxThenEnd(const wchar_t* title, const wchar_t* text) {
+    const bool warning = std::wstring(title) == kFailureTitle;
+    HWND box = driver::WaitForMessageBox(updater_.pid(), title, kUpdateWaitMs);
+    ASSERT_NE(box, nullptr) << "no box titled " << driver::Utf8(title);
+    EXPECT_EQ(driver::MessageBoxText(box), text);
+    // The editor was ended before the installation, and is not yet started again.
+    EXPECT_TRUE(editor_.WaitForExit(0).has_value()) << "the editor still runs while the box is shown";
+    EXPECT_EQ(Starts().size(), 1u);
+    EXPECT_EQ(ShowsIcon(box), warning) << "the warning icon belongs to the failure box only";
+    ASSERT_TRUE(driver::PressOk(box));
+    const std::optional<DWORD> code = updater_.WaitForExit(20000);
+    ASSERT_TRUE(code.has_value()) << "the updater did not end after OK";
+    EXPECT_EQ(*code, 0u);
+  }
+
+  // The editor was started again from the program directory, its path quoted.
+  void ExpectEditorRestarted() {
+    std::vector<std::string> starts;
+    for (int i = 0; i < 200 && (starts = Starts()).size() < 2; ++i) Sleep(50);
+    ASSERT_EQ(starts.size(), 2u) << "the editor was not started again";
+    const std::string quoted = "\"" + driver::Utf8(dir_) + "\\Vantrel.exe\"";
+    EXPECT_EQ(starts[1], "start\t" + quoted + "\t" + driver::Utf8(dir_));
+  }
+
+  void ExpectNothingInstalled() {
+    EXPECT_EQ(File(L"readme.txt"), kOldReadme);
+    EXPECT_TRUE(Attributes(L"readme.txt") & FILE_ATTRIBUTE_READONLY);
+    EXPECT_FALSE(Has(L"data"));
+  }
+
+  void ExpectInstalled() {
+    EXPECT_EQ(File(L"readme.txt"), "Vantrel 2.0\r\n");
+    EXPECT_EQ(Attributes(L"readme.txt"), static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL));
+    EXPECT_EQ(File(L"data\\效果\\转场.txt"), "\xE8\xBD\xAC\xE5\x9C\xBA\xE6\x95\x88\xE6\x9E\x9C 2.0\r\n");
+    EXPECT_EQ(File(L"Vantrel.exe"), driver::ReadFileText(Paths().editorExe));
+  }
+
+  std::wstring dir_;
+  driver::Process editor_;
+  driver::Process updater_;
+};
+
+TEST_F(UpdateTest, InstallsTheVerifiedArchiveAndRestartsTheEditor) {
+  // The reply waits, so the first ticks come before the size is known.
+  SetScenario({ServedArchive("good.zip"), "delay_ms=2500"});
+  StartEditor();
+  StartUpdater();
+  ASSERT_NE(driver::WaitForWindow(updater_.pid(), kStartupTitle, kWindowWaitMs), nullptr);
+  HWND progress = driver::WaitForWindow(updater_.pid(), kProgressTitle, kWindowWaitMs);
+  ASSERT_NE(progress, nullptr);
+  HWND bar = driver::FindChildByClass(progress, L"msctls_progress32");
+  ASSERT_NE(bar, nullptr);
+  Sleep(1500);
+  EXPECT_EQ(driver::ProgressPosition(bar), 0) << "the bar moved before the size was known";
+
+  HWND box = driver::WaitForMessageBox(updater_.pid(), kSuccessTitle, kUpdateWaitMs);
+  ASSERT_NE(box, nullptr) << "no success box";
+  int position = -1;
+  for (int i = 0; i < 30 && (position = driver::ProgressPosition(bar)) != 100; ++i) Sleep(100);
+  EXPECT_EQ(position, 100);
+  ExpectInstalled();
+  EXPECT_FALSE(Has(L"vantrelclip.zip"));
+  EXPECT_FALSE(Has(L"vantrelclip.exe"));
+  ExpectBoxThenEnd(kSuccessTitle, kSuccessText);
+  ExpectEditorRestarted();
+
+  const std::string requests = RequestsReceived();
+  const std::string port = Env("VANTREL_E2E_PORT");
+  EXPECT_EQ(requests,
+            "GET /soft/vantrelclip.zip HTTP/1.1\r\n"
+            "Host: 127.0.0.1:" + port + "\r\n"
+            "Accept: */*\r\n"
+            "Referer: http://127.0.0.1:" + port + "/soft\r\n"
+            "User-Agent: Mozilla/4.0 (compatible; MSIE 5.00; Windows 98)\r\n"
+            "Pragma: no-cache\r\n"
+            "Cache-Control: no-cache\r\n"
+            "Connection: close\r\n\r\n");
+}
+
+struct Failure {
+  const char* name;
+  std::vector<std::string> scenario;
+};
+
+class FailedUpdateTest : public UpdateTest, public ::testing::WithParamInterface<Failure> {};
+
+TEST_P(FailedUpdateTest, InstallsNothingSaysSoAndRestartsTheEditor) {
+  SetScenario(GetParam().scenario);
+  StartEditor();
+  StartUpdater();
+  ExpectBoxThenEnd(kFailureTitle, kFailureText);
+  ExpectNothingInstalled();
+  EXPECT_FALSE(Has(L"vantrelclip.zip"));
+  EXPECT_FALSE(Has(L"vantrelclip.exe"));
+  ExpectEditorRestarted();
+  EXPECT_EQ(CountOf(RequestsReceived(), "GET /soft/vantrelclip.zip"), 1) << "a failure that is final was retried";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Archives, FailedUpdateTest,
+    ::testing::Values(Failure{"NotFound", {"status=404"}}, Failure{"Tampered", {ServedArchive("tampered.zip")}},
+                      Failure{"Truncated", {ServedArchive("truncated.zip")}}),
+    [](const ::testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
+
+TEST_F(UpdateTest, UnreachableServerKeepsTryingUntilBothWindowsAreClosed) {
+  SetScenario({"listen=0"});
+  StartEditor();
+  StartUpdater();
+  HWND startup = driver::WaitForWindow(updater_.pid(), kStartupTitle, kWindowWaitMs);
+  HWND progress = driver::WaitForWindow(updater_.pid(), kProgressTitle, kWindowWaitMs);
+  ASSERT_NE(startup, nullptr);
+  ASSERT_NE(progress, nullptr);
+  Sleep(3000);
+  EXPECT_FALSE(updater_.WaitForExit(0).has_value()) << "the updater gave up on an unreachable server";
+  driver::PostClose(progress);
+  ASSERT_TRUE(driver::WaitUntilGone(progress, 5000));
+  EXPECT_FALSE(updater_.WaitForExit(500).has_value()) << "the start-up window alone keeps the program";
+  driver::PostClose(startup);
+  const std::optional<DWORD> code = updater_.WaitForExit(10000);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 0u);
+  // Neither ended nor started: the late end of the stopped task installs nothing.
+  EXPECT_FALSE(editor_.WaitForExit(1000).has_value()) << "the editor was ended";
+  EXPECT_EQ(Starts().size(), 1u);
+  EXPECT_TRUE(Has(L"vantrelclip.exe"));
+  SetScenario({});
+}
+
+TEST_F(UpdateTest, EscOnTheStartupWindowBeforeTheFirstTickEndsTheProgram) {
+  SetScenario({ServedArchive("good.zip")});
+  StartEditor();
+  // Esc has to arrive inside the first 100 ms; when the progress window wins the race, run again.
+  bool raced = false;
+  for (int attempt = 0; attempt < 5 && !raced; ++attempt) {
+    StartUpdater();
+    HWND startup = nullptr;
+    for (int i = 0; i < 20000 && !startup; ++i) {
+      for (HWND window : driver::TopLevelWindows(updater_.pid())) {
+        if (driver::Inspect(window).title == kStartupTitle && IsWindowVisible(window)) startup = window;
+      }
+      if (!startup) Sleep(1);
+    }
+    ASSERT_NE(startup, nullptr);
+    PostMessageW(startup, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+    PostMessageW(startup, WM_KEYUP, VK_ESCAPE, static_cast<LPARAM>(0xC0010001u));
+    bool progressSeen = false;
+    std::optional<DWORD> code;
+    for (int i = 0; i < 100 && !(code = updater_.WaitForExit(50)); ++i) {
+      for (HWND window : driver::TopLevelWindows(updater_.pid())) {
+        if (driver::Inspect(window).title == kProgressTitle) progressSeen = true;
+      }
+    }
+    if (progressSeen) {
+      updater_.Kill();
+      continue;
+    }
+    raced = true;
+    ASSERT_TRUE(code.has_value()) << "Esc did not end the program";
+    EXPECT_EQ(*code, 0u);
+  }
+  ASSERT_TRUE(raced) << "the Esc never came before the first tick";
+  EXPECT_EQ(RequestsReceived(), "") << "a download started";
+  EXPECT_FALSE(editor_.WaitForExit(0).has_value()) << "the editor was ended";
+}
+
+TEST_F(UpdateTest, ClosingTheProgressWindowDoesNotStopTheInstallation) {
+  SetScenario({ServedArchive("good.zip"), "delay_ms=3000"});
+  StartEditor();
+  StartUpdater();
+  HWND startup = driver::WaitForWindow(updater_.pid(), kStartupTitle, kWindowWaitMs);
+  HWND progress = driver::WaitForWindow(updater_.pid(), kProgressTitle, kWindowWaitMs);
+  ASSERT_NE(progress, nullptr);
+  ASSERT_TRUE(driver::BringToFront(progress));
+  driver::PressKey(VK_ESCAPE);
+  ASSERT_TRUE(driver::WaitUntilGone(progress, 5000)) << "Esc did not close the progress window";
+  EXPECT_TRUE(IsWindow(startup));
+  ExpectBoxThenEnd(kSuccessTitle, kSuccessText);
+  ExpectInstalled();
+  ExpectEditorRestarted();
+}
+
+TEST_F(UpdateTest, AStaleArchiveThatCannotBeDeletedIsTheOneInstalled) {
+  // The old archive stays (read-only): the download goes to vantrelclip(1).zip, while the
+  // installation works on the fixed name, here a genuine archive.
+  ASSERT_TRUE(CopyFileW((Paths().archives + L"\\good.zip").c_str(), (dir_ + L"\\vantrelclip.zip").c_str(), FALSE));
+  SetFileAttributesW((dir_ + L"\\vantrelclip.zip").c_str(), FILE_ATTRIBUTE_READONLY);
+  SetScenario({ServedArchive("tampered.zip")});
+  StartEditor();
+  StartUpdater();
+  ExpectBoxThenEnd(kSuccessTitle, kSuccessText);
+  ExpectInstalled();
+  EXPECT_TRUE(Has(L"vantrelclip.zip"));
+  EXPECT_EQ(File(L"vantrelclip(1).zip"), driver::ReadFileText(Paths().archives + L"\\tampered.zip"));
+  ExpectEditorRestarted();
+}
+
+}  // namespace
