@@ -45,7 +45,10 @@ HWND WaitForTopLevel(DWORD pid, const std::wstring& title, const wchar_t* classN
   for (;;) {
     for (HWND window : TopLevelWindows(pid)) {
       if (Title(window) != title) continue;
-      if (className == nullptr) return window;
+      if (className == nullptr) {
+        if (IsWindowVisible(window)) return window;
+        continue;
+      }
       if (ClassName(window) == className && IsReadyMessageBox(window)) return window;
     }
     if (GetTickCount64() >= deadline) return nullptr;

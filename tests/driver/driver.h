@@ -47,7 +47,8 @@ Process Start(const std::wstring& exe, const std::wstring& directory, const std:
 
 // The process's top-level windows (visible or not, the hidden ones of the runtime included).
 std::vector<HWND> TopLevelWindows(DWORD pid);
-// The top-level window of the process whose title is exactly `title`, waiting up to `timeoutMs`.
+// The visible top-level window of the process whose title is exactly `title`, waiting up to
+// `timeoutMs`. A window counts once shown: the runtime shows it when it is completely built.
 HWND WaitForWindow(DWORD pid, const std::wstring& title, DWORD timeoutMs);
 // The same for a message box ("#32770") with that title.
 HWND WaitForMessageBox(DWORD pid, const std::wstring& title, DWORD timeoutMs);
