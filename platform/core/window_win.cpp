@@ -66,9 +66,13 @@ detail::Unit* FindUnitOf(LoadedWindow& window, std::uint32_t unitId) {
   return nullptr;
 }
 
-detail::Unit& RequireUnit(std::uint32_t formId, std::uint32_t unitId) {
+detail::Unit* FindLoadedUnit(std::uint32_t formId, std::uint32_t unitId) {
   LoadedWindow* window = FindLoaded(formId);
-  detail::Unit* unit = window == nullptr ? nullptr : FindUnitOf(*window, unitId);
+  return window == nullptr ? nullptr : FindUnitOf(*window, unitId);
+}
+
+detail::Unit& RequireUnit(std::uint32_t formId, std::uint32_t unitId) {
+  detail::Unit* unit = FindLoadedUnit(formId, unitId);
   if (unit == nullptr) FatalRuntimeError("所访问的单元不存在或其窗口未载入");
   return *unit;
 }
@@ -259,9 +263,8 @@ void DestroyAllWindows() {
 }
 
 void DeliverUnitEvent(const PostedUnitEvent& event) {
-  LoadedWindow* window = FindLoaded(event.formId);
-  if (window == nullptr) return;  // the window was closed meanwhile: the event is dropped
-  if (Unit* unit = FindUnitOf(*window, event.unitId)) {
+  // A window closed meanwhile drops the event.
+  if (Unit* unit = FindLoadedUnit(event.formId, event.unitId)) {
     events::Raise(unit->definition().events, event.event, event.argument);
   }
 }
@@ -342,14 +345,12 @@ void* FormWindowHandle(std::uint32_t formId) {
 }
 
 void* UnitWindowHandle(std::uint32_t formId, std::uint32_t unitId) {
-  LoadedWindow* window = FindLoaded(formId);
-  detail::Unit* unit = window == nullptr ? nullptr : FindUnitOf(*window, unitId);
+  detail::Unit* unit = FindLoadedUnit(formId, unitId);
   return unit == nullptr ? nullptr : unit->window();
 }
 
 bool ReadTimer(std::uint32_t formId, std::uint32_t unitId, TimerState& state) {
-  LoadedWindow* window = FindLoaded(formId);
-  detail::Unit* unit = window == nullptr ? nullptr : FindUnitOf(*window, unitId);
+  detail::Unit* unit = FindLoadedUnit(formId, unitId);
   detail::TimerUnitState inner{};
   if (unit == nullptr || !detail::ReadTimerState(*unit, inner)) return false;
   state = {inner.interval, inner.running, inner.starts};
@@ -357,8 +358,7 @@ bool ReadTimer(std::uint32_t formId, std::uint32_t unitId, TimerState& state) {
 }
 
 bool ReadLink(std::uint32_t formId, std::uint32_t unitId, LinkState& state) {
-  LoadedWindow* window = FindLoaded(formId);
-  detail::Unit* unit = window == nullptr ? nullptr : FindUnitOf(*window, unitId);
+  detail::Unit* unit = FindLoadedUnit(formId, unitId);
   detail::LinkUnitState inner{};
   if (unit == nullptr || !detail::ReadLinkState(*unit, inner)) return false;
   state = {inner.hover, inner.visited};

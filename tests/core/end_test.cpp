@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,6 +27,13 @@ ScenarioRun StartScenario(const std::wstring& scenario) {
   driver::Process process =
       driver::Start(driver::WindowsPath(g_appPath), directory, scenario + L" \"" + report + L"\"");
   return {std::move(process), report};
+}
+
+// The exit code once the run has ended; a run still going after the wait is ended by force.
+std::optional<DWORD> Finish(const ScenarioRun& run) {
+  const auto code = run.process.WaitForExit(kWaitMs);
+  if (!code) run.process.Kill();
+  return code;
 }
 
 std::vector<std::string> Lines(const std::wstring& path) {
@@ -56,8 +64,7 @@ TEST(ProgramEnd, ClosingTheLastWindowRunsTheExitRoutinesOnceOnTheUiThreadAndExit
   HWND window = driver::WaitForWindow(run.process.pid(), L"测试窗口甲", kWaitMs);
   ASSERT_NE(window, nullptr);
   driver::PostClose(window);
-  const auto code = run.process.WaitForExit(kWaitMs);
-  if (!code) run.process.Kill();
+  const auto code = Finish(run);
   ASSERT_TRUE(code);
   EXPECT_EQ(*code, 0u);
   const auto lines = Lines(run.report);
@@ -71,8 +78,7 @@ TEST(ProgramEnd, ClosingTheLastWindowRunsTheExitRoutinesOnceOnTheUiThreadAndExit
 TEST(ProgramEnd, EndProgramFromAnotherThreadHandsTheCleanUpToTheUiThread) {
   ScenarioRun run = StartScenario(L"end-from-thread");
   ASSERT_TRUE(run.process);
-  const auto code = run.process.WaitForExit(kWaitMs);
-  if (!code) run.process.Kill();
+  const auto code = Finish(run);
   ASSERT_TRUE(code);
   EXPECT_EQ(*code, 7u);
   const auto lines = Lines(run.report);
@@ -85,8 +91,7 @@ TEST(ProgramEnd, EndProgramFromAnotherThreadHandsTheCleanUpToTheUiThread) {
 TEST(ProgramEnd, AnEndOnTheUiThreadWaitsForAHeldGuardAndALaterEndProgramDoesNotResume) {
   ScenarioRun run = StartScenario(L"end-while-guarded");
   ASSERT_TRUE(run.process);
-  const auto code = run.process.WaitForExit(kWaitMs);
-  if (!code) run.process.Kill();
+  const auto code = Finish(run);
   ASSERT_TRUE(code);
   EXPECT_EQ(*code, 3u) << "the UI thread's code, not the other thread's 9";
   const auto lines = Lines(run.report);
@@ -101,8 +106,7 @@ TEST(ProgramEnd, AnEndOnTheUiThreadWaitsForAHeldGuardAndALaterEndProgramDoesNotR
 TEST(ProgramEnd, ZipProgressPostedFromAnotherThreadIsRaisedOnTheUiThread) {
   ScenarioRun run = StartScenario(L"zip-progress");
   ASSERT_TRUE(run.process);
-  const auto code = run.process.WaitForExit(kWaitMs);
-  if (!code) run.process.Kill();
+  const auto code = Finish(run);
   ASSERT_TRUE(code);
   EXPECT_EQ(*code, 0u);
   const auto lines = Lines(run.report);
@@ -127,8 +131,7 @@ TEST_P(FatalError, ShowsTheReportThenExitsWithMinus1WithoutTheExitRoutine) {
   EXPECT_EQ(text.rfind(L"运行时出错!", 0), 0u) << driver::Utf8(text);
   EXPECT_NE(text.find(c.expected), std::wstring::npos) << driver::Utf8(text);
   EXPECT_TRUE(driver::PressOk(box));
-  const auto code = run.process.WaitForExit(kWaitMs);
-  if (!code) run.process.Kill();
+  const auto code = Finish(run);
   ASSERT_TRUE(code) << driver::Utf8(c.scenario);
   EXPECT_EQ(*code, 0xFFFFFFFFu) << driver::Utf8(c.scenario);
   const auto lines = Lines(run.report);

@@ -51,6 +51,13 @@ class UpdaterWindows : public ::testing::Test {
   HWND progress_ = nullptr;
 };
 
+void ExpectOuterRect(const driver::WindowInfo& info, int left, int top, int width, int height) {
+  EXPECT_EQ(info.rect.left, left) << driver::Utf8(info.title);
+  EXPECT_EQ(info.rect.top, top) << driver::Utf8(info.title);
+  EXPECT_EQ(info.rect.right - info.rect.left, width) << driver::Utf8(info.title);
+  EXPECT_EQ(info.rect.bottom - info.rect.top, height) << driver::Utf8(info.title);
+}
+
 void ExpectFixedUnownedTaskbarWindow(const driver::WindowInfo& info) {
   const LONG_PTR required = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
   EXPECT_EQ(info.style & required, required) << driver::Utf8(info.title);
@@ -72,10 +79,7 @@ TEST_F(UpdaterWindows, StartupWindowIsCentredAt447By222WithItsTexts) {
   ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
   ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
   const driver::WindowInfo info = driver::Inspect(startup_);
-  EXPECT_EQ(info.rect.left, 288);
-  EXPECT_EQ(info.rect.top, 273);
-  EXPECT_EQ(info.rect.right - info.rect.left, 447);
-  EXPECT_EQ(info.rect.bottom - info.rect.top, 222);
+  ExpectOuterRect(info, 288, 273, 447, 222);
   ExpectFixedUnownedTaskbarWindow(info);
 
   // Created in reverse definition order: 时钟1 100, 标签1 110, 超级链接框1 120, 标签2 130.
@@ -103,10 +107,7 @@ TEST_F(UpdaterWindows, StartupWindowIsCentredAt447By222WithItsTexts) {
 
 TEST_F(UpdaterWindows, ProgressWindowOpensOnceCentredAt333By64WithAnEmptyBar) {
   const driver::WindowInfo info = driver::Inspect(progress_);
-  EXPECT_EQ(info.rect.left, 345);
-  EXPECT_EQ(info.rect.top, 352);
-  EXPECT_EQ(info.rect.right - info.rect.left, 333);
-  EXPECT_EQ(info.rect.bottom - info.rect.top, 64);
+  ExpectOuterRect(info, 345, 352, 333, 64);
   ExpectFixedUnownedTaskbarWindow(info);
 
   HWND bar = driver::FindChildByClass(progress_, L"msctls_progress32");
