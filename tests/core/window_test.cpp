@@ -146,6 +146,21 @@ TEST_F(WindowTest, TheOwnerFollowsTheTaskbarAndParentRules) {
   EXPECT_FALSE(core::LoadWindow(test_forms::kNoSuchForm, 0, std::nullopt, false));
 }
 
+TEST_F(WindowTest, ADialogDisablesTheOtherWindowsUntilItIsClosed) {
+  ASSERT_TRUE(LoadA());
+  bool otherEnabledWhileOpen = true;
+  test_forms::SetHook(test_forms::kBTick, [&] {
+    otherEnabledWhileOpen = IsWindowEnabled(FormWindow(test_forms::kFormA)) != FALSE;
+    PostMessageW(FormWindow(test_forms::kFormB), WM_CLOSE, 0, 0);
+    test_forms::SetHook(test_forms::kBTick, nullptr);
+  });
+  // Returns only once the dialog is closed (by its own timer's first tick).
+  EXPECT_TRUE(core::LoadWindow(test_forms::kFormB, 0, std::nullopt, true));
+  EXPECT_FALSE(core::IsWindowLoaded(test_forms::kFormB));
+  EXPECT_FALSE(otherEnabledWhileOpen);
+  EXPECT_TRUE(IsWindowEnabled(FormWindow(test_forms::kFormA)));
+}
+
 TEST_F(WindowTest, ACloseRequestRaises12Then1AndDestroysTheWindowWithItsUnits) {
   ASSERT_TRUE(LoadA());
   HWND window = FormWindow(test_forms::kFormA);
