@@ -358,6 +358,20 @@ TEST_F(WindowTest, MessageBoxShowsGbkTextsThroughTheWideApiAndReturnsTheButton) 
   }
 }
 
+// True when some pixel of the unit, freshly painted, has exactly this colour (the text's strokes).
+bool ShowsColour(HWND unit, COLORREF colour) {
+  RedrawWindow(unit, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  RECT client;
+  GetClientRect(unit, &client);
+  HDC dc = GetDC(unit);
+  bool found = false;
+  for (int y = 0; y < client.bottom && !found; ++y) {
+    for (int x = 0; x < client.right && !found; ++x) found = GetPixel(dc, x, y) == colour;
+  }
+  ReleaseDC(unit, dc);
+  return found;
+}
+
 // Keyboard and mouse: these need the desktop's input for themselves (a ctest resource lock).
 class WindowInputTest : public WindowTest {};
 
@@ -399,8 +413,14 @@ TEST_F(WindowInputTest, HyperLinkerHoversAndOpensOnThePress) {
   GetWindowRect(UnitWindow(test_forms::kLinkA), &rect);
   const int x = (rect.left + rect.right) / 2;
   const int y = (rect.top + rect.bottom) / 2;
+  HWND unit = UnitWindow(test_forms::kLinkA);
+  constexpr COLORREF kNormal = RGB(0, 0, 255);
+  constexpr COLORREF kVisited = RGB(128, 0, 0);
+  EXPECT_TRUE(ShowsColour(unit, kNormal));
   SetCursorPos(x, y);
   EXPECT_TRUE(PumpUntil([&] { return link().hover; })) << "pointer over the link";
+  EXPECT_TRUE(ShowsColour(unit, GetSysColor(COLOR_HIGHLIGHT))) << "the type's hover colour";
+  EXPECT_FALSE(ShowsColour(unit, kNormal));
   EXPECT_EQ(GetCapture(), UnitWindow(test_forms::kLinkA));
   SetCursorPos(x, rect.bottom + 40);
   EXPECT_TRUE(PumpUntil([&] { return !link().hover; })) << "pointer left the link";
@@ -417,6 +437,10 @@ TEST_F(WindowInputTest, HyperLinkerHoversAndOpensOnThePress) {
   press.mi.dwFlags = MOUSEEVENTF_LEFTUP;
   SendInput(1, &press, sizeof(press));
   PumpFor(20);
+  SetCursorPos(x, rect.bottom + 40);
+  EXPECT_TRUE(PumpUntil([&] { return !link().hover; }));
+  EXPECT_TRUE(ShowsColour(unit, kVisited)) << "visited, the pointer away";
+  EXPECT_FALSE(ShowsColour(unit, kNormal));
   test_forms::SetLinkTarget("");
 }
 
