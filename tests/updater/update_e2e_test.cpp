@@ -22,6 +22,7 @@ constexpr wchar_t kSuccessText[] = L"更新成功！确定后返回程序！";
 constexpr wchar_t kFailureTitle[] = L"提示";
 constexpr wchar_t kFailureText[] = L"自动更新失败！确定后返回程序！";
 constexpr char kOldReadme[] = "Vantrel 1.0\r\n";
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 constexpr DWORD kWindowWaitMs = 30000;
 constexpr DWORD kUpdateWaitMs = 60000;
 
@@ -72,11 +73,12 @@ int CountOf(const std::string& text, const std::string& what) {
   return count;
 }
 
-// A message box shows an icon through a visible static control of the icon type.
+// A message box shows an icon through a static control of the icon type that holds one.
 bool ShowsIcon(HWND box) {
   for (HWND child : driver::Children(box)) {
     const driver::WindowInfo info = driver::Inspect(child);
-    if (_wcsicmp(info.className.c_str(), L"Static") == 0 && (info.style & SS_TYPEMASK) == SS_ICON && info.visible)
+    if (_wcsicmp(info.className.c_str(), L"Static") == 0 && (info.style & SS_TYPEMASK) == SS_ICON &&
+        SendMessageW(child, STM_GETICON, 0, 0) != 0)
       return true;
   }
   return false;
@@ -157,8 +159,10 @@ class UpdateTest : public ::testing::Test {
     std::vector<std::string> starts;
     for (int i = 0; i < 200 && (starts = Starts()).size() < 2; ++i) Sleep(50);
     ASSERT_EQ(starts.size(), 2u) << "the editor was not started again";
-    const std::string quoted = "\"" + driver::Utf8(dir_) + "\\Vantrel.exe\"";
-    EXPECT_EQ(starts[1], "start\t" + quoted + "\t" + driver::Utf8(dir_));
+    const std::string directory = driver::Utf8(dir_);
+    std::string expected = "start\t\"";
+    expected.append(directory).append("\\Vantrel.exe\"\t").append(directory);
+    EXPECT_EQ(starts[1], expected);
   }
 
   void ExpectNothingInstalled() {
@@ -169,7 +173,8 @@ class UpdateTest : public ::testing::Test {
 
   void ExpectInstalled() {
     EXPECT_EQ(File(L"readme.txt"), "Vantrel 2.0\r\n");
-    EXPECT_EQ(Attributes(L"readme.txt"), static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL));
+    // Normal again (Wine reports a normal file with the archive bit).
+    EXPECT_EQ(Attributes(L"readme.txt") & kKeptAttributes, 0u);
     EXPECT_EQ(File(L"data\\效果\\转场.txt"), "\xE8\xBD\xAC\xE5\x9C\xBA\xE6\x95\x88\xE6\x9E\x9C 2.0\r\n");
     EXPECT_EQ(File(L"Vantrel.exe"), driver::ReadFileText(Paths().editorExe));
   }
@@ -187,7 +192,9 @@ TEST_F(UpdateTest, InstallsTheVerifiedArchiveAndRestartsTheEditor) {
   ASSERT_NE(driver::WaitForWindow(updater_.pid(), kStartupTitle, kWindowWaitMs), nullptr);
   HWND progress = driver::WaitForWindow(updater_.pid(), kProgressTitle, kWindowWaitMs);
   ASSERT_NE(progress, nullptr);
-  HWND bar = driver::FindChildByClass(progress, L"msctls_progress32");
+  // The window may be found while its units are still being made.
+  HWND bar = nullptr;
+  for (int i = 0; i < 100 && !(bar = driver::FindChildByClass(progress, L"msctls_progress32")); ++i) Sleep(20);
   ASSERT_NE(bar, nullptr);
   Sleep(1500);
   EXPECT_EQ(driver::ProgressPosition(bar), 0) << "the bar moved before the size was known";
@@ -203,17 +210,15 @@ TEST_F(UpdateTest, InstallsTheVerifiedArchiveAndRestartsTheEditor) {
   ExpectBoxThenEnd(kSuccessTitle, kSuccessText);
   ExpectEditorRestarted();
 
-  const std::string requests = RequestsReceived();
-  const std::string port = Env("VANTREL_E2E_PORT");
-  EXPECT_EQ(requests,
-            "GET /soft/vantrelclip.zip HTTP/1.1\r\n"
-            "Host: 127.0.0.1:" + port + "\r\n"
-            "Accept: */*\r\n"
-            "Referer: http://127.0.0.1:" + port + "/soft\r\n"
-            "User-Agent: Mozilla/4.0 (compatible; MSIE 5.00; Windows 98)\r\n"
-            "Pragma: no-cache\r\n"
-            "Cache-Control: no-cache\r\n"
-            "Connection: close\r\n\r\n");
+  // The request, line by line, as the updater sends it to a direct host.
+  const std::string host = "127.0.0.1:" + Env("VANTREL_E2E_PORT");
+  std::string expected = "GET /soft/vantrelclip.zip HTTP/1.1\r\n";
+  expected += "Host: " + host + "\r\n";
+  expected += "Accept: */*\r\n";
+  expected += "Referer: http://" + host + "/soft\r\n";
+  expected += "User-Agent: Mozilla/4.0 (compatible; MSIE 5.00; Windows 98)\r\n";
+  expected += "Pragma: no-cache\r\nCache-Control: no-cache\r\nConnection: close\r\n\r\n";
+  EXPECT_EQ(RequestsReceived(), expected);
 }
 
 struct Failure {
@@ -239,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
     Archives, FailedUpdateTest,
     ::testing::Values(Failure{"NotFound", {"status=404"}}, Failure{"Tampered", {ServedArchive("tampered.zip")}},
                       Failure{"Truncated", {ServedArchive("truncated.zip")}}),
-    [](const ::testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Failure>& param) { return std::string(param.param.name); });
 
 TEST_F(UpdateTest, UnreachableServerKeepsTryingUntilBothWindowsAreClosed) {
   SetScenario({"listen=0"});
@@ -266,11 +271,11 @@ TEST_F(UpdateTest, UnreachableServerKeepsTryingUntilBothWindowsAreClosed) {
 }
 
 TEST_F(UpdateTest, EscOnTheStartupWindowBeforeTheFirstTickEndsTheProgram) {
-  SetScenario({ServedArchive("good.zip")});
   StartEditor();
   // Esc has to arrive inside the first 100 ms; when the progress window wins the race, run again.
   bool raced = false;
   for (int attempt = 0; attempt < 5 && !raced; ++attempt) {
+    SetScenario({ServedArchive("good.zip")});  // forgets the requests of a lost race
     StartUpdater();
     HWND startup = nullptr;
     for (int i = 0; i < 20000 && !startup; ++i) {
