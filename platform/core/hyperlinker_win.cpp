@@ -23,7 +23,7 @@ bool ReadClassesText(const std::string& key, std::string& value) {
   char buffer[kAssociationCap];
   DWORD size = sizeof(buffer);
   const LSTATUS status =
-      RegGetValueA(HKEY_CLASSES_ROOT, key.c_str(), nullptr, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ, nullptr, buffer, &size);
+      RegGetValueA(HKEY_CLASSES_ROOT, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, buffer, &size);
   if (status != ERROR_SUCCESS || size == 0) return false;
   value.assign(buffer, strnlen(buffer, sizeof(buffer)));
   return !value.empty();

@@ -444,6 +444,52 @@ TEST_F(WindowInputTest, HyperLinkerHoversAndOpensOnThePress) {
   test_forms::SetLinkTarget("");
 }
 
+// A press on the link opens nothing for a target without any handler when no ".htm" page program
+// is registered; with one registered, that program gets the target.
+TEST_F(WindowInputTest, HyperLinkerFallsBackToThePageProgramOfHtm) {
+  const std::string target = "vantrel-no-such-scheme:page";
+  const auto pressLink = [&] {
+    test_forms::SetLinkTarget(target);
+    EXPECT_TRUE(LoadA());
+    EXPECT_TRUE(driver::BringToFront(FormWindow(test_forms::kFormA)));
+    RECT rect;
+    GetWindowRect(UnitWindow(test_forms::kLinkA), &rect);
+    SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    PumpFor(50);
+    INPUT press{};
+    press.type = INPUT_MOUSE;
+    press.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    SendInput(1, &press, sizeof(press));
+    press.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(1, &press, sizeof(press));
+    PumpFor(300);
+    core::testing::LinkState state{};
+    EXPECT_TRUE(core::testing::ReadLink(test_forms::kFormA, test_forms::kLinkA, state));
+    DestroyWindow(FormWindow(test_forms::kFormA));
+    SetCursorPos(0, 0);
+    PumpFor(20);
+    return state.visited;
+  };
+  HKEY existing = nullptr;
+  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, L".htm", 0, KEY_READ, &existing) == ERROR_SUCCESS) {
+    RegCloseKey(existing);
+    GTEST_SKIP() << "this system registers .htm already";
+  }
+  EXPECT_FALSE(pressLink()) << "no handler and no page program: nothing opened";
+
+  // The page program: the test app, which ends at once with one argument. (Wine merges no
+  // per-user classes into HKEY_CLASSES_ROOT, so the association goes there, and away again.)
+  const std::wstring command = L"\"" + driver::WindowsPath(g_appPath) + L"\" \"%1\"";
+  RegSetKeyValueW(HKEY_CLASSES_ROOT, L".htm", nullptr, REG_SZ, L"VantrelTestPage", 32);
+  RegSetKeyValueW(HKEY_CLASSES_ROOT, L"VantrelTestPage\\shell\\open\\command", nullptr, REG_SZ,
+                  command.c_str(), static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
+  const bool visited = pressLink();
+  RegDeleteTreeW(HKEY_CLASSES_ROOT, L"VantrelTestPage");
+  RegDeleteTreeW(HKEY_CLASSES_ROOT, L".htm");
+  EXPECT_TRUE(visited) << "the registered page program was started with the target";
+  test_forms::SetLinkTarget("");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
