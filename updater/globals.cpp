@@ -1,6 +1,8 @@
 // The updater's four globals and their creation and release (see globals.h for who touches what).
 #include "updater/globals.h"
 
+#include <cstddef>
+
 #include "core/runtime.h"
 #include "net/download.h"
 #include "vantrel_settings.h"
@@ -17,6 +19,13 @@ namespace {
 constexpr char kAnonymousUser[] = "anonymous";
 constexpr char kBinaryExtensions[] = ".exe|.rar|.zip|.gif|.jpg|.mp3|.rm";
 static_assert(sizeof(vantrel::settings::kFtpPassword) == 17 + 1, "the anonymous-FTP password has 17 characters");
+#if defined(_WIN32) && !defined(_WIN64)
+// The record's slots in their order, 32 bits each (the library reads it by position).
+static_assert(offsetof(net::TaskParam, url) == 1 * 4 && offsetof(net::TaskParam, threadCount) == 5 * 4 &&
+              offsetof(net::TaskParam, logCallback) == 13 * 4 && offsetof(net::TaskParam, ftpExtra) == 15 * 4 &&
+              offsetof(net::TaskParam, binaryExtensions) == 17 * 4 && offsetof(net::TaskParam, referer) == 19 * 4,
+              "TaskParam slots in order");
+#endif
 
 }  // namespace
 
