@@ -393,7 +393,7 @@ bool ShowsColour(HWND unit, COLORREF colour) {
   return found;
 }
 
-// Keyboard and mouse: these need the desktop's input for themselves (a ctest resource lock).
+// Keyboard and mouse: these run alone (ctest RUN_SERIAL), so that no other window takes the input.
 class WindowInputTest : public WindowTest {};
 
 TEST_F(WindowInputTest, EscClosesOnlyWithoutModifiersAndAltF4Closes) {

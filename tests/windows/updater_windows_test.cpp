@@ -137,7 +137,7 @@ TEST_F(UpdaterWindows, ClosingBothWindowsEndsTheProgramWithExitCode0) {
   ExpectExitCode0();
 }
 
-// Keyboard: these need the desktop's input for themselves (a ctest resource lock).
+// Keyboard: these run alone (ctest RUN_SERIAL), so that no other window takes the keys.
 class UpdaterKeys : public UpdaterWindows {};
 
 TEST_F(UpdaterKeys, EscClosesEachWindowOnlyWithoutCtrlShiftOrAlt) {
