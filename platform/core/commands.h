@@ -19,7 +19,8 @@ inline constexpr int kShowHidden = 1;  // show mode 1: SW_HIDE
 bool RunCommand(const char* commandLine, bool wait, std::optional<int> showMode);
 
 inline constexpr unsigned kBoxIconWarning = 0x30;  // MB_ICONWARNING
-// MessageBoxA with MB_TASKMODAL added unless MB_SYSTEMMODAL is set; no owner. Waits for the user.
+// A message box (shown through the wide API, the texts read as code page 936) with MB_TASKMODAL
+// added unless MB_SYSTEMMODAL is set; no owner. Waits for the user.
 // Returns the button pressed.
 int ShowMessageBox(const char* content, unsigned flags, const char* title);
 

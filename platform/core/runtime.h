@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -20,6 +21,11 @@ struct FormDefinition;
 // texts, and the form data read with its handlers bound. Unreadable form data is the fatal
 // runtime error "载入窗口模板数据段出错!".
 void StartRuntime(std::span<const FormDefinition* const> forms);
+
+// The platform's instance: calls `entry` on this thread; its result 0 means that the entry ran
+// its own message loop (any other result runs RunMessageLoop). Then the instance exit: the end
+// clean-up, which finds nothing left to do when the loop's clean-up ran. Returns the quit code.
+int RunInstance(int (*entry)());
 
 // Every floating-point exception masked, rounding to nearest, on the calling thread.
 void ResetFloatingPointState();
@@ -34,12 +40,16 @@ void AddExitRoutine(ExitRoutine routine);
 void RunMessageLoop();
 
 // Ends the program with `exitCode` after the end clean-up on the UI thread. From another thread
-// the end is handed to the UI thread and the caller never resumes. Does not return.
+// the end is handed to the UI thread through the hidden owner window and the caller never
+// resumes; when that window is gone (the UI thread's own end is under way, or there never was
+// one) the caller waits for that end, or ends the process itself when no clean-up will run.
 [[noreturn]] void EndProgram(int exitCode);
 
-// The report box titled "错误" ("运行时出错!", "错误信息：" + message), the exit-routine list
-// dropped, then EndProgram(-1). Does not return.
+// Window events suppressed, the report box titled "错误" ("运行时出错!", "错误代码：" with the
+// code when given, "错误信息：" + message, the location) on the calling thread, the exit-routine
+// list dropped, then EndProgram(-1). Does not return.
 [[noreturn]] void FatalRuntimeError(const char* message);
+[[noreturn]] void FatalRuntimeError(std::optional<int> errorCode, const char* message);
 
 // True once the end has begun: the message loop has ended, EndProgram or FatalRuntimeError was called.
 bool EndHasBegun();

@@ -22,6 +22,16 @@ bool LoadWindow(std::uint32_t formId, std::uint32_t windowItemId, std::optional<
 // property reads the low 32 bits of `value` as a signed integer.
 void SetUnitProperty(std::uint32_t formId, std::uint32_t unitId, int index, int arrayIndex, std::int64_t value);
 
+// Reads property `index` of a unit of a loaded window as it is stored (an integer in the low 32
+// bits; the tag as the address of its text, valid until the next change).
+std::int64_t GetUnitProperty(std::uint32_t formId, std::uint32_t unitId, int index, int arrayIndex);
+
+// A unit of a window that is not loaded, or a unit id that the window lacks, is the fatal runtime
+// error for both calls.
+
+// True while the window is loaded.
+bool IsWindowLoaded(std::uint32_t formId);
+
 // A callback that raises the progress event (event 1, one integer) of a ZIP unit from any thread:
 // the event is posted to the UI thread and dropped when the unit's window is no longer loaded.
 std::function<void(int percent)> UnitProgressSink(std::uint32_t formId, std::uint32_t unitId);

@@ -1,0 +1,25 @@
+// The program's end, as the runtime's threads see it: the end-begun flag, the one clean-up and
+// the guards that the clean-up lets finish. Internal to the core runtime.
+//
+// Threading: every function may be called on any thread. One mutex guards the guard count and
+// the two flags; the clean-up's wait for the guards is bounded.
+#pragma once
+
+namespace core::detail {
+
+// Marks the end begun (EndGuard::TryEnter fails from now on). True for the first call only.
+bool MarkEndBegun();
+
+// Claims the end clean-up for the caller (and marks the end begun). True for the first call only:
+// the clean-up runs once, whoever asks how often.
+bool ClaimCleanup();
+// True once the clean-up has been claimed.
+bool CleanupClaimed();
+
+// Waits until no EndGuard is held, at most `limitMs`. True when none is held at return.
+bool WaitForGuards(int limitMs);
+
+// Test seam: forgets the end, so that one test process can go through it more than once.
+void ResetEndStateForTests();
+
+}  // namespace core::detail

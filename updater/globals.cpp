@@ -1,0 +1,72 @@
+// The updater's four globals and their creation and release (see globals.h for who touches what).
+#include "updater/globals.h"
+
+#include <cstddef>
+
+#include "core/runtime.h"
+#include "net/download.h"
+#include "vantrel_settings.h"
+
+namespace updater {
+
+net::Download* download = nullptr;
+std::atomic<double> totalBytes{0.0};
+const char* archiveName = nullptr;
+net::TaskParam* taskParam = nullptr;
+
+namespace {
+
+constexpr char kAnonymousUser[] = "anonymous";
+constexpr char kBinaryExtensions[] = ".exe|.rar|.zip|.gif|.jpg|.mp3|.rm";
+static_assert(sizeof(vantrel::settings::kFtpPassword) == 17 + 1, "the anonymous-FTP password has 17 characters");
+#if defined(_WIN32) && !defined(_WIN64)
+// The record's slots in their order, 32 bits each (the library reads it by position).
+static_assert(offsetof(net::TaskParam, url) == 1 * 4 && offsetof(net::TaskParam, threadCount) == 5 * 4 &&
+              offsetof(net::TaskParam, logCallback) == 13 * 4 && offsetof(net::TaskParam, ftpExtra) == 15 * 4 &&
+              offsetof(net::TaskParam, binaryExtensions) == 17 * 4 && offsetof(net::TaskParam, referer) == 19 * 4,
+              "TaskParam slots in order");
+#endif
+
+}  // namespace
+
+void InitGlobals() {
+  // The runtime's blocks come zeroed: the object empty, every slot of the record 0.
+  download = static_cast<net::Download*>(core::AllocateMemory(sizeof(net::Download)));
+  download->task = nullptr;
+  taskParam = static_cast<net::TaskParam*>(core::AllocateMemory(sizeof(net::TaskParam)));
+  *taskParam = net::TaskParam{};
+
+  // Each text a block of its own; logCallback, eventCallback, proxy and referer stay 0.
+  net::TaskParam& param = *taskParam;
+  param.mode = 1;
+  param.url = core::NewText("");
+  param.localFile = core::NewText("");
+  param.userName = core::NewText(kAnonymousUser);
+  param.password = core::NewText(vantrel::settings::kFtpPassword);
+  param.threadCount = 1;
+  param.speedLimit = 0;
+  param.connectTimeout = 20000;
+  param.sendTimeout = 20000;
+  param.receiveTimeout = 20000;
+  param.stopWait = 1000;
+  param.receiveBlockSize = 20480;
+  param.sendBlockSize = 1024;
+  param.ftpExtra = core::NewText("");
+  param.ftpTransferType = 1;
+  param.binaryExtensions = core::NewText(kBinaryExtensions);
+}
+
+void FreeGlobals() {
+  net::StopTask(*download);
+  core::FreeMemory(download);
+  // The built-in "vantrelclip.zip" or none: FreeMemory ignores both.
+  core::FreeMemory(archiveName);
+  net::TaskParam& param = *taskParam;
+  for (char* text : {param.url, param.localFile, param.userName, param.password, param.ftpExtra,
+                     param.binaryExtensions, param.proxy, param.referer}) {
+    core::FreeMemory(text);
+  }
+  core::FreeMemory(taskParam);
+}
+
+}  // namespace updater
