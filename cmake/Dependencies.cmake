@@ -1,4 +1,7 @@
 # zlib and minizip from Debian's packages; GoogleTest from Debian's sources.
+if(WIN32)
+  set(ZLIB_USE_STATIC_LIBS ON)  # the exe must import Windows' own DLLs only
+endif()
 find_package(ZLIB REQUIRED)
 
 if(WIN32)
