@@ -15,7 +15,7 @@
 namespace nettest {
 namespace {
 
-constexpr int kEndWaitMs = 60000;
+constexpr int kEndWaitMs = 30000;
 
 // Waits until the task has let go of the object (it does so right after TaskEnded returns).
 bool WaitForRelease(net::Download& d) {
@@ -55,13 +55,14 @@ class DownloadTest : public ::testing::Test {
     net::testing::SetMaxRetriesForTests(-1);
   }
   // Runs a task to its end and checks the end's invariants.
-  void RunToEnd(Record& record) {
+  void RunToEnd(Record& record) { RunToEnd(record, recorder); }
+  void RunToEnd(Record& record, Recorder& r) {
     ASSERT_TRUE(net::StartTask(download, record.param()));
-    ASSERT_TRUE(recorder.WaitForEnd(kEndWaitMs)) << "TaskEnded never came";
+    ASSERT_TRUE(r.WaitForEnd(kEndWaitMs)) << "TaskEnded never came";
     ASSERT_TRUE(WaitForRelease(download)) << "the object still holds the task after TaskEnded";
-    const std::vector<std::int32_t> codes = recorder.Codes();
+    const std::vector<std::int32_t> codes = r.Codes();
     EXPECT_EQ(codes.back(), net::kTaskEnded);
-    EXPECT_EQ(recorder.Count(net::kTaskEnded), 1);
+    EXPECT_EQ(r.Count(net::kTaskEnded), 1);
   }
 
   Recorder recorder;
@@ -200,6 +201,359 @@ TEST_F(DownloadTest, StallLongerThanTheReceiveTimeoutRetriesWithRange) {
   EXPECT_EQ(ReadFile(dir.Path("f.zip")), Pattern(0, 30000));
   ASSERT_EQ(RequestCount(id), 2);
   EXPECT_NE(RecordedRequest(id, 1).find("\r\nRange: bytes=12000-\r\n"), std::string::npos) << RecordedRequest(id, 1);
+}
+
+}  // namespace
+}  // namespace nettest
+
+namespace nettest {
+namespace {
+
+// Nothing listens on tcpmux's port on this machine: a connect there is refused at once.
+constexpr std::uint16_t kClosedPort = 1;
+
+TEST_F(DownloadTest, RedirectIsFollowedOverANewConnectionWithItsCookie) {
+  const std::string target = AddScenario(R"({"size": 3000})");
+  const std::string first = AddScenario(R"({"size": 10, "steps": [{"location": ")" + ScenarioUrl(target, "real.zip") +
+                                        R"(", "headers": ["Set-Cookie: sid=42; Path=/"]}]})");
+  Record record(ScenarioUrl(first, "vantrelclip.zip"), dir.Path("vantrelclip.zip"));
+  RunToEnd(record);
+  EXPECT_EQ(ReadFile(dir.Path("vantrelclip.zip")), Pattern(0, 3000));
+  const std::string base = ScenarioUrl(first, "vantrelclip.zip");
+  const std::string referer = base.substr(0, base.rfind('/'));
+  EXPECT_EQ(RecordedRequest(target, 0),
+            Request("/s/" + target + "/real.zip", HostPort(), referer.c_str(), "Cookie: sid=42\r\n"));
+}
+
+TEST_F(DownloadTest, RelativeRedirectAndRedirectLoop) {
+  const std::string target = AddScenario(R"({"size": 500})");
+  const std::string relative = AddScenario(R"({"steps": [{"location": "/s/)" + target + R"(/x.zip", "status": 301}]})");
+  {
+    Recorder r;
+    Record record(ScenarioUrl(relative, "a.zip"), dir.Path("a.zip"));
+    RunToEnd(record, r);
+    EXPECT_EQ(ReadFile(dir.Path("a.zip")), Pattern(0, 500));
+  }
+  const std::string loop = AddScenario(R"({"steps": [{"location": "again.zip"}]})");
+  Recorder r;
+  Record record(ScenarioUrl(loop, "b.zip"), dir.Path("b.zip"));
+  RunToEnd(record, r);
+  EXPECT_EQ(RequestCount(loop), 6) << "the first request and five redirects";
+  EXPECT_EQ(r.Count(net::kConnectionFailed), 1);
+  EXPECT_FALSE(FileExists(dir.Path("b.zip")));
+}
+
+TEST_F(DownloadTest, FileExistsResultsAndNumberedNames) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> existing;  // files there before the start; the first is localFile
+    std::int32_t answer;
+    bool deleteInHook;
+    const char* savedAs;  // nullptr: given up
+  };
+  const Case cases[] = {
+      {"0: first number", {"vantrelclip.zip"}, 0, false, "vantrelclip(1).zip"},
+      {"0: next free number", {"vantrelclip.zip", "vantrelclip(1).zip", "vantrelclip(2).zip"}, 0, false,
+       "vantrelclip(3).zip"},
+      {"0: counts on from (N)", {"vantrelclip(7).zip"}, 0, false, "vantrelclip(8).zip"},
+      {"0: no dot", {"archive"}, 0, false, "archive(1)"},
+      {"0: before the first dot", {"a.tar.gz"}, 0, false, "a(1).tar.gz"},
+      {"1: given up", {"vantrelclip.zip"}, 1, false, nullptr},
+      {"other: given up", {"vantrelclip.zip"}, 5, false, nullptr},
+      {"2: goes on once the file is gone", {"vantrelclip.zip"}, 2, true, "vantrelclip.zip"},
+      {"2: never over an existing file", {"vantrelclip.zip"}, 2, false, nullptr},
+  };
+  const std::string id = AddScenario(R"({"size": 4000})");
+  for (const Case& c : cases) {
+    Recorder r;
+    ScratchDir d;
+    for (const std::string& f : c.existing) WriteFile(d.Path(f), "old " + f);
+    const std::string local = d.Path(c.existing.front());
+    std::thread::id askedOn;
+    r.AnswerFileExists(c.answer, [&] {
+      askedOn = std::this_thread::get_id();
+      if (c.deleteInHook) std::remove(local.c_str());
+    });
+    Record record(ScenarioUrl(id, "x.zip"), local);
+    ASSERT_TRUE(net::StartTask(download, record.param())) << c.name;
+    ASSERT_TRUE(r.WaitForEnd(kEndWaitMs)) << c.name;
+    ASSERT_TRUE(WaitForRelease(download)) << c.name;
+    for (const std::string& f : c.existing) {
+      if (!c.deleteInHook) {
+        EXPECT_EQ(ReadFile(d.Path(f)), "old " + f) << c.name << ": " << f << " changed";
+      }
+    }
+    if (c.savedAs != nullptr) {
+      EXPECT_EQ(ReadFile(d.Path(c.savedAs)), Pattern(0, 4000)) << c.name;
+      EXPECT_EQ(r.Count(net::kConnectionEnded), 1) << c.name;
+    } else {
+      EXPECT_EQ(r.Count(net::kConnectionFailed), 1) << c.name;
+      EXPECT_EQ(r.Count(net::kSizeKnown), 0) << c.name;
+    }
+    const std::vector<Event> events = r.Events();
+    ASSERT_EQ(r.Count(net::kFileExists), 1) << c.name;
+    for (const Event& e : events) {
+      if (e.code != net::kFileExists) continue;
+      EXPECT_EQ(e.value, static_cast<std::int32_t>(("old " + c.existing.front()).size())) << c.name;
+      EXPECT_EQ(e.extra, 4000) << c.name;
+      EXPECT_EQ(e.thread, askedOn);
+      EXPECT_NE(e.thread, events.front().thread) << c.name << ": asked on the controller thread";
+      EXPECT_NE(e.thread, std::this_thread::get_id()) << c.name;
+    }
+  }
+}
+
+TEST_F(DownloadTest, AllNinetyNineNumbersTakenGivesUp) {
+  WriteFile(dir.Path("v.zip"), "old");
+  for (int n = 1; n <= 99; ++n) WriteFile(dir.Path("v(" + std::to_string(n) + ").zip"), "old");
+  const std::string id = AddScenario(R"({"size": 100})");
+  Record record(ScenarioUrl(id, "v.zip"), dir.Path("v.zip"));
+  RunToEnd(record);
+  EXPECT_EQ(recorder.Count(net::kConnectionFailed), 1);
+  EXPECT_FALSE(FileExists(dir.Path("v(100).zip")));
+}
+
+TEST_F(DownloadTest, ThreeSegmentsWithTheRemainderOnTheLast) {
+  const std::string id = AddScenario(R"({"size": 60001})");
+  Record record(ScenarioUrl(id, "s.zip"), dir.Path("s.zip"));
+  record.param().threadCount = 3;
+  RunToEnd(record);
+  EXPECT_EQ(ReadFile(dir.Path("s.zip")), Pattern(0, 60001));
+  ASSERT_EQ(RequestCount(id), 3);
+  std::multiset<std::string> ranges;
+  for (int n = 0; n < 3; ++n) {
+    const std::string req = RecordedRequest(id, n);
+    const std::size_t at = req.find("Range: ");
+    ranges.insert(at == std::string::npos ? "none" : req.substr(at, req.find("\r\n", at) - at));
+  }
+  EXPECT_EQ(ranges, (std::multiset<std::string>{"none", "Range: bytes=20000-", "Range: bytes=40000-"}));
+  std::set<std::pair<std::int32_t, std::int32_t>> segments;
+  std::set<std::uintptr_t> connections;
+  for (const Event& e : recorder.Events()) {
+    if (e.code == net::kFirstSegment) segments.insert({e.value, e.extra});
+    if (e.code == net::kConnectionStarted) connections.insert(e.pointer);
+  }
+  EXPECT_EQ(segments, (std::set<std::pair<std::int32_t, std::int32_t>>{{0, 20000}, {20000, 40000}, {40000, 60001}}));
+  EXPECT_EQ(connections.size(), 3u);
+  EXPECT_EQ(recorder.Count(net::kSizeKnown), 1);
+  EXPECT_EQ(recorder.BytesReported(), 60001);
+}
+
+TEST_F(DownloadTest, SmallFileUsesOneConnectionWhateverTheCount) {
+  const std::string id = AddScenario(R"({"size": 10000})");
+  Record record(ScenarioUrl(id, "s.zip"), dir.Path("s.zip"));
+  record.param().threadCount = 3;
+  RunToEnd(record);
+  EXPECT_EQ(ReadFile(dir.Path("s.zip")), Pattern(0, 10000));
+  EXPECT_EQ(RequestCount(id), 1);
+  EXPECT_EQ(recorder.Count(net::kConnectionStarted), 1);
+}
+
+TEST_F(DownloadTest, StopTaskEmptiesTheObjectAndTaskEndedCarriesTheBytesReceived) {
+  const std::string id = AddScenario(R"({"size": 400000, "steps": [{"drip": [2000, 20]}]})");
+  Record record(ScenarioUrl(id, "slow.zip"), dir.Path("slow.zip"));
+  ASSERT_TRUE(net::StartTask(download, record.param()));
+  std::int32_t seen = 0;
+  for (int i = 0; i < 2000 && seen == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    seen = net::GetBytesReceived(download);
+  }
+  ASSERT_GT(seen, 0);
+  net::StopTask(download);
+  EXPECT_EQ(download.task, nullptr);
+  EXPECT_EQ(net::GetBytesReceived(download), 0);
+  EXPECT_LE(net::testing::LastStopWaitSteps(), 1000 / 20);
+  ASSERT_TRUE(recorder.WaitForEnd(kEndWaitMs));
+  const Event ended = recorder.Events().back();
+  EXPECT_EQ(ended.code, net::kTaskEnded);
+  EXPECT_GE(ended.value, seen);
+  EXPECT_LT(ended.value, 400000);
+  // The file keeps its full length; what was received is in place.
+  const std::string file = ReadFile(dir.Path("slow.zip"));
+  ASSERT_EQ(file.size(), 400000u);
+  EXPECT_EQ(file.substr(0, static_cast<std::size_t>(seen)), Pattern(0, static_cast<std::size_t>(seen)));
+  net::StopTask(download);  // on an empty object: nothing
+}
+
+TEST_F(DownloadTest, StopTaskWaitsAtMostStopWaitStepsAndNeverTouchesTheObjectAgain) {
+  struct Case {
+    std::int32_t stopWait;
+    int steps;
+  };
+  const std::string id = AddScenario(R"({"size": 1000})");
+  for (const Case c : {Case{100, 5}, Case{19, 0}, Case{0, 0}}) {
+    Recorder r;
+    ScratchDir d;
+    WriteFile(d.Path("held.zip"), "old");
+    std::mutex m;
+    std::condition_variable cv;
+    bool release = false;
+    bool asked = false;
+    // The transfer thread sits in FileExists until released, so its connection keeps running.
+    r.AnswerFileExists(1, [&] {
+      std::unique_lock<std::mutex> lock(m);
+      asked = true;
+      cv.notify_all();
+      cv.wait_for(lock, std::chrono::seconds(30), [&] { return release; });
+    });
+    auto object = std::make_unique<net::Download>();
+    object->task = nullptr;
+    Record record(ScenarioUrl(id, "held.zip"), d.Path("held.zip"));
+    record.param().stopWait = c.stopWait;
+    ASSERT_TRUE(net::StartTask(*object, record.param()));
+    {
+      std::unique_lock<std::mutex> lock(m);
+      ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(30), [&] { return asked; }));
+    }
+    net::StopTask(*object);
+    EXPECT_EQ(net::testing::LastStopWaitSteps(), c.steps) << "stopWait " << c.stopWait;
+    EXPECT_EQ(object->task, nullptr);
+    object.reset();  // as the updater frees its object right after StopTask
+    {
+      std::lock_guard<std::mutex> lock(m);
+      release = true;
+    }
+    cv.notify_all();
+    ASSERT_TRUE(r.WaitForEnd(kEndWaitMs)) << "stopWait " << c.stopWait;
+    EXPECT_EQ(r.Events().back().code, net::kTaskEnded);
+  }
+}
+
+TEST_F(DownloadTest, StartTaskRefusesABusyObjectAndLeavesItsTaskRunning) {
+  const std::string id = AddScenario(R"({"size": 80000, "steps": [{"drip": [8000, 20]}]})");
+  Record record(ScenarioUrl(id, "one.zip"), dir.Path("one.zip"));
+  ASSERT_TRUE(net::StartTask(download, record.param()));
+  net::Task* const running = download.task;
+  Record other(ScenarioUrl(id, "two.zip"), dir.Path("two.zip"));
+  EXPECT_FALSE(net::StartTask(download, other.param()));
+  EXPECT_EQ(download.task, running);
+  ASSERT_TRUE(recorder.WaitForEnd(kEndWaitMs));
+  ASSERT_TRUE(WaitForRelease(download));
+  EXPECT_EQ(ReadFile(dir.Path("one.zip")), Pattern(0, 80000));
+  EXPECT_FALSE(FileExists(dir.Path("two.zip")));
+  EXPECT_EQ(RequestCount(id), 1);
+}
+
+TEST_F(DownloadTest, StartTaskRefusesBadRecordsWithoutAnyEvent) {
+  const std::string port = std::to_string(Ports().http);
+  const std::string longPath = dir.Path(std::string(300, 'a'));
+  struct Case {
+    const char* name;
+    std::string url;
+    std::int32_t mode;
+    std::string local;
+  };
+  const Case cases[] = {
+      {"empty url", "", 0x1000, "f"},
+      {"no scheme", "127.0.0.1/x", 0x1000, "f"},
+      {"unknown scheme", "gopher://127.0.0.1/x", 0x1000, "f"},
+      {"no slash after the host", "http://127.0.0.1:" + port, 0x1000, "f"},
+      {"empty host", "http:///x.zip", 0x1000, "f"},
+      {"empty host with port", "http://:80/x.zip", 0x1000, "f"},
+      {"port not a number", "http://127.0.0.1:8o/x", 0x1000, "f"},
+      {"port 0", "http://127.0.0.1:0/x", 0x1000, "f"},
+      {"port over 65535", "http://127.0.0.1:65536/x", 0x1000, "f"},
+      {"an upload", "http://127.0.0.1/x", 0x2000, "f"},
+      {"local path over 259 bytes", "http://127.0.0.1/x", 0x1000, longPath},
+  };
+  for (const Case& c : cases) {
+    Record record(c.url, c.local);
+    record.param().mode = c.mode;
+    EXPECT_FALSE(net::StartTask(download, record.param())) << c.name;
+    EXPECT_EQ(download.task, nullptr) << c.name;
+  }
+  EXPECT_TRUE(recorder.Events().empty()) << "a refused task raised an event";
+  Record nullUrl("", "f");
+  nullUrl.Set(&net::TaskParam::url, nullptr);
+  EXPECT_FALSE(net::StartTask(download, nullUrl.param()));
+}
+
+TEST_F(DownloadTest, TheRecordIsCopiedCleanedAndNeverReadAgain) {
+  const std::string id = AddScenario(R"({"size": 7000, "steps": [{"hold_ms": 200}]})");
+  std::string url = ScenarioUrl(id, "vantrel\r\nclip.zip");
+  url.replace(url.find("://"), 3, ":/\n/");
+  url.replace(0, 4, "HtTp");
+  Record record(url, dir.Path("a\r.zip"));
+  record.param().mode = 1;  // not yet a download: StartTask sets 0x1000 in its copy
+  ASSERT_TRUE(net::StartTask(download, record.param()));
+  // Everything changed or freed after the start reaches nothing.
+  record.Set(&net::TaskParam::url, "http://127.0.0.1:1/elsewhere.zip");
+  record.Set(&net::TaskParam::localFile, dir.Path("elsewhere.zip").c_str());
+  record.Set(&net::TaskParam::referer, "changed");
+  record.param().receiveBlockSize = 1;
+  record.param().eventCallback = nullptr;
+  ASSERT_TRUE(recorder.WaitForEnd(kEndWaitMs));
+  ASSERT_TRUE(WaitForRelease(download));
+  EXPECT_EQ(ReadFile(dir.Path("a.zip")), Pattern(0, 7000));
+  EXPECT_FALSE(FileExists(dir.Path("elsewhere.zip")));
+  const std::string sent = RecordedRequest(id, 0);
+  EXPECT_EQ(sent.substr(0, sent.find("\r\n")), "GET /s/" + id + "/vantrelclip.zip HTTP/1.1");
+  EXPECT_EQ(recorder.BytesReported(), 7000);
+  for (const Event& e : recorder.Events()) {
+    if (e.code == net::kBytesReceived) {
+      EXPECT_LE(e.value, 10240);
+    }
+  }
+}
+
+TEST_F(DownloadTest, UnservedSchemesEndWithConnectionFailed) {
+  for (const char* url : {"mms://127.0.0.1/a.wmv", "MMST://127.0.0.1:1755/a.wmv", "rtsp://127.0.0.1/a.rm"}) {
+    Recorder r;
+    Record record(url, dir.Path("m.bin"));
+    ASSERT_TRUE(net::StartTask(download, record.param())) << url;
+    ASSERT_TRUE(r.WaitForEnd(kEndWaitMs)) << url;
+    ASSERT_TRUE(WaitForRelease(download)) << url;
+    EXPECT_EQ(r.Codes(), (std::vector<std::int32_t>{net::kConnectionStarted, net::kConnectionFailed, net::kTaskEnded}))
+        << url;
+  }
+}
+
+TEST_F(DownloadTest, RetriesRunOutAgainstAPortNobodyServes) {
+  net::testing::SetMaxRetriesForTests(2);
+  Record record("http://127.0.0.1:" + std::to_string(kClosedPort) + "/x.zip", dir.Path("x.zip"));
+  RunToEnd(record);
+  EXPECT_EQ(recorder.Codes(), (std::vector<std::int32_t>{net::kConnectionStarted, net::kConnectionFailed, net::kTaskEnded}));
+  int retries = 0;
+  for (const LogLine& l : recorder.Logs()) retries += l.text.rfind("retry ", 0) == 0 ? 1 : 0;
+  EXPECT_EQ(retries, 2);
+}
+
+TEST_F(DownloadTest, ResumedRepliesThatDoNotMatchFailTheAttemptLikeALostConnection) {
+  struct Case {
+    const char* name;
+    const char* resume;
+    bool completes;
+  };
+  const Case cases[] = {
+      {"200 to a Range request starts again", R"({"range": "ignore"})", true},
+      {"206 from another offset", R"({"range": "wrong_start"})", false},
+      {"206 naming another total", R"({"range": "wrong_total"})", false},
+      {"416", R"({"range": "416"})", false},
+      {"404 on the resume", R"({"status": 404})", false},
+  };
+  net::testing::SetMaxRetriesForTests(2);
+  for (const Case& c : cases) {
+    Recorder r;
+    ScratchDir d;
+    const std::string id =
+        AddScenario(std::string(R"({"size": 30000, "steps": [{"drop_after": 10000}, )") + c.resume + "]}");
+    Record record(ScenarioUrl(id, "r.zip"), d.Path("r.zip"));
+    ASSERT_TRUE(net::StartTask(download, record.param())) << c.name;
+    ASSERT_TRUE(r.WaitForEnd(kEndWaitMs)) << c.name;
+    ASSERT_TRUE(WaitForRelease(download)) << c.name;
+    const std::string file = ReadFile(d.Path("r.zip"));
+    ASSERT_EQ(file.size(), 30000u) << c.name << ": the file lost its full length";
+    EXPECT_EQ(file.substr(0, 10000), Pattern(0, 10000)) << c.name;
+    if (c.completes) {
+      EXPECT_EQ(file, Pattern(0, 30000)) << c.name;
+      EXPECT_EQ(r.Events().back().value, 30000) << c.name;
+    } else {
+      EXPECT_EQ(r.Count(net::kConnectionFailed), 1) << c.name;
+      EXPECT_EQ(file.substr(10000), std::string(20000, '\0')) << c.name;
+    }
+    const bool fatal = std::string(c.name).find("404") != std::string::npos;
+    EXPECT_EQ(RequestCount(id), c.completes ? 2 : (fatal ? 2 : 3)) << c.name;
+  }
 }
 
 }  // namespace

@@ -23,8 +23,8 @@ char* Duplicate(const char* text) {
 }
 }  // namespace
 
-Recorder::Recorder() { current.store(this); }
-Recorder::~Recorder() { current.store(nullptr); }
+Recorder::Recorder() : previous_(current.exchange(this)) {}
+Recorder::~Recorder() { current.store(previous_); }
 
 void Recorder::AnswerFileExists(std::int32_t answer, std::function<void()> hook) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -81,8 +81,9 @@ std::int32_t Recorder::OnEvent(std::int32_t code, std::uintptr_t pointer, std::i
     r->events_.push_back(Event{code, pointer, value, extra, task, std::this_thread::get_id()});
     hook = r->hook_;
     answer = r->answer_;
+    // Under the lock: the waiter may destroy the recorder as soon as it sees the end.
+    if (code == net::kTaskEnded) r->ended_.notify_all();
   }
-  if (code == net::kTaskEnded) r->ended_.notify_all();
   if (code == net::kFileExists || code == net::kUploadFileExists) {
     if (hook) hook();
     return answer;
@@ -95,7 +96,7 @@ void Recorder::OnLog(std::uintptr_t connection, const char* time, const char* te
   Recorder* r = current.load();
   if (r == nullptr) return;
   std::lock_guard<std::mutex> lock(r->mutex_);
-  r->logs_.push_back(LogLine{connection, time, text, level});
+  r->logs_.push_back(LogLine{connection, time, text, level, std::this_thread::get_id()});
 }
 
 Record::Record(const std::string& url, const std::string& localFile) {

@@ -1,5 +1,6 @@
 // Records what a download task reports: every event with its thread, and the log lines.
-// Callbacks are plain functions, so one Recorder is current at a time (tests run one by one).
+// Callbacks are plain functions, so one Recorder is current at a time (tests run one by one):
+// the newest, until it goes and the one before it is current again.
 #pragma once
 
 #include <condition_variable>
@@ -29,6 +30,7 @@ struct LogLine {
   std::string time;
   std::string text;
   std::int32_t level;
+  std::thread::id thread;
 };
 
 class Recorder {
@@ -61,6 +63,7 @@ class Recorder {
   std::vector<LogLine> logs_;
   std::int32_t answer_ = 0;
   std::function<void()> hook_;
+  Recorder* previous_ = nullptr;
 };
 
 // A record with the starting values and the recorder's callbacks; owns its texts.
