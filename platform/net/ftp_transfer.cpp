@@ -153,7 +153,8 @@ Outcome FtpAttempt(Task& t, Connection& c) {
   } else if (s.code() / 100 != 2) {
     return s.Expect(Outcome::kDone, 2);
   }
-  o = s.Expect(s.Command(UsesImageType(cfg, path) ? "TYPE I" : "TYPE A"), 2);
+  // SIZE is asked in image type: servers refuse it, or count differently, in text type.
+  o = s.Expect(s.Command("TYPE I"), 2);
   if (o != Outcome::kDone) return o;
   o = s.Command("SIZE " + path);
   if (o != Outcome::kDone) return o;
@@ -175,6 +176,11 @@ Outcome FtpAttempt(Task& t, Connection& c) {
     }
   }
 
+  const bool image = UsesImageType(cfg, path);
+  if (!image) {
+    o = s.Expect(s.Command("TYPE A"), 2);
+    if (o != Outcome::kDone) return o;
+  }
   o = s.Expect(s.Command("PASV"), 2);
   if (o != Outcome::kDone) return o;
   std::uint16_t dataPort = 0;
@@ -199,6 +205,12 @@ Outcome FtpAttempt(Task& t, Connection& c) {
   BeginSegment(t, c);
   o = ReceiveBody(t, c, data, std::string_view(), c.Position());
   data.Close();
+  if (o == Outcome::kRetry && !image && s.ReadReply() == Outcome::kDone && s.code() == 226) {
+    // Text type may carry fewer bytes than the size: the server says the transfer is complete.
+    t.Log(&c, 0, "text transfer ended before the size");
+    s.Command("QUIT");
+    return Outcome::kDone;
+  }
   if (o == Outcome::kDone) {
     // The end of the transfer ("226"), or "426" when a segment was cut short on purpose.
     s.ReadReply();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "net/task.h"
 #include "net/testing.h"
 #include "recorder.h"
+#include "same_bytes.h"
 
 namespace nettest {
 namespace {
@@ -74,7 +76,7 @@ TEST_F(DownloadTest, CleanRunGivesTheExactFileTheEventsInOrderOnTheirThreads) {
   const std::string id = AddScenario(R"({"size": 50000})");
   Record record(ScenarioUrl(id, "vantrelclip.zip"), dir.Path("vantrelclip.zip"));
   RunToEnd(record);
-  EXPECT_EQ(ReadFile(dir.Path("vantrelclip.zip")), Pattern(0, 50000));
+  EXPECT_TRUE(SameBytes(ReadFile(dir.Path("vantrelclip.zip")), Pattern(0, 50000)));
   EXPECT_EQ(RequestCount(id), 1);
 
   const std::vector<Event> events = recorder.Events();
@@ -142,7 +144,7 @@ TEST_F(DownloadTest, RequestBytesForEachRefererAndProxyForm) {
     const std::string expected = c.viaProxy ? Request(target, "files.invalid:8080", nullptr, "", true)
                                             : Request("/s/" + id + "/vantrelclip.zip", HostPort(), c.sentReferer);
     EXPECT_EQ(RecordedRequest(id, n++), expected) << c.name;
-    EXPECT_EQ(ReadFile(d.Path("f.zip")), Pattern(0, 100)) << c.name;
+    EXPECT_TRUE(SameBytes(ReadFile(d.Path("f.zip")), Pattern(0, 100))) << c.name;
   }
 }
 
@@ -177,7 +179,7 @@ TEST_F(DownloadTest, DropMidBodyResumesWithRangeAndGivesTheExactFile) {
   const std::string id = AddScenario(R"({"size": 60000, "steps": [{"drop_after": 25000}, {}]})");
   Record record(ScenarioUrl(id, "vantrelclip.zip"), dir.Path("vantrelclip.zip"));
   RunToEnd(record);
-  EXPECT_EQ(ReadFile(dir.Path("vantrelclip.zip")), Pattern(0, 60000));
+  EXPECT_TRUE(SameBytes(ReadFile(dir.Path("vantrelclip.zip")), Pattern(0, 60000)));
   ASSERT_EQ(RequestCount(id), 2);
   EXPECT_EQ(RecordedRequest(id, 1), Request("/s/" + id + "/vantrelclip.zip", HostPort(),
                                             ScenarioUrl(id, "").substr(0, ScenarioUrl(id, "").size() - 1).c_str(),
@@ -198,7 +200,7 @@ TEST_F(DownloadTest, StallLongerThanTheReceiveTimeoutRetriesWithRange) {
   Record record(ScenarioUrl(id, "f.zip"), dir.Path("f.zip"));
   record.param().receiveTimeout = 300;
   RunToEnd(record);
-  EXPECT_EQ(ReadFile(dir.Path("f.zip")), Pattern(0, 30000));
+  EXPECT_TRUE(SameBytes(ReadFile(dir.Path("f.zip")), Pattern(0, 30000)));
   ASSERT_EQ(RequestCount(id), 2);
   EXPECT_NE(RecordedRequest(id, 1).find("\r\nRange: bytes=12000-\r\n"), std::string::npos) << RecordedRequest(id, 1);
 }
@@ -218,7 +220,7 @@ TEST_F(DownloadTest, RedirectIsFollowedOverANewConnectionWithItsCookie) {
                                         R"(", "headers": ["Set-Cookie: sid=42; Path=/"]}]})");
   Record record(ScenarioUrl(first, "vantrelclip.zip"), dir.Path("vantrelclip.zip"));
   RunToEnd(record);
-  EXPECT_EQ(ReadFile(dir.Path("vantrelclip.zip")), Pattern(0, 3000));
+  EXPECT_TRUE(SameBytes(ReadFile(dir.Path("vantrelclip.zip")), Pattern(0, 3000)));
   const std::string base = ScenarioUrl(first, "vantrelclip.zip");
   const std::string referer = base.substr(0, base.rfind('/'));
   EXPECT_EQ(RecordedRequest(target, 0),
@@ -232,7 +234,7 @@ TEST_F(DownloadTest, RelativeRedirectAndRedirectLoop) {
     Recorder r;
     Record record(ScenarioUrl(relative, "a.zip"), dir.Path("a.zip"));
     RunToEnd(record, r);
-    EXPECT_EQ(ReadFile(dir.Path("a.zip")), Pattern(0, 500));
+    EXPECT_TRUE(SameBytes(ReadFile(dir.Path("a.zip")), Pattern(0, 500)));
   }
   const std::string loop = AddScenario(R"({"steps": [{"location": "again.zip"}]})");
   Recorder r;
@@ -284,7 +286,7 @@ TEST_F(DownloadTest, FileExistsResultsAndNumberedNames) {
       }
     }
     if (c.savedAs != nullptr) {
-      EXPECT_EQ(ReadFile(d.Path(c.savedAs)), Pattern(0, 4000)) << c.name;
+      EXPECT_TRUE(SameBytes(ReadFile(d.Path(c.savedAs)), Pattern(0, 4000))) << c.name;
       EXPECT_EQ(r.Count(net::kConnectionEnded), 1) << c.name;
     } else {
       EXPECT_EQ(r.Count(net::kConnectionFailed), 1) << c.name;
@@ -318,7 +320,7 @@ TEST_F(DownloadTest, ThreeSegmentsWithTheRemainderOnTheLast) {
   Record record(ScenarioUrl(id, "s.zip"), dir.Path("s.zip"));
   record.param().threadCount = 3;
   RunToEnd(record);
-  EXPECT_EQ(ReadFile(dir.Path("s.zip")), Pattern(0, 60001));
+  EXPECT_TRUE(SameBytes(ReadFile(dir.Path("s.zip")), Pattern(0, 60001)));
   ASSERT_EQ(RequestCount(id), 3);
   std::multiset<std::string> ranges;
   for (int n = 0; n < 3; ++n) {
@@ -344,7 +346,7 @@ TEST_F(DownloadTest, SmallFileUsesOneConnectionWhateverTheCount) {
   Record record(ScenarioUrl(id, "s.zip"), dir.Path("s.zip"));
   record.param().threadCount = 3;
   RunToEnd(record);
-  EXPECT_EQ(ReadFile(dir.Path("s.zip")), Pattern(0, 10000));
+  EXPECT_TRUE(SameBytes(ReadFile(dir.Path("s.zip")), Pattern(0, 10000)));
   EXPECT_EQ(RequestCount(id), 1);
   EXPECT_EQ(recorder.Count(net::kConnectionStarted), 1);
 }
@@ -371,7 +373,7 @@ TEST_F(DownloadTest, StopTaskEmptiesTheObjectAndTaskEndedCarriesTheBytesReceived
   // The file keeps its full length; what was received is in place.
   const std::string file = ReadFile(dir.Path("slow.zip"));
   ASSERT_EQ(file.size(), 400000u);
-  EXPECT_EQ(file.substr(0, static_cast<std::size_t>(seen)), Pattern(0, static_cast<std::size_t>(seen)));
+  EXPECT_TRUE(SameBytes(file.substr(0, static_cast<std::size_t>(seen)), Pattern(0, static_cast<std::size_t>(seen))));
   net::StopTask(download);  // on an empty object: nothing
 }
 
@@ -429,7 +431,7 @@ TEST_F(DownloadTest, StartTaskRefusesABusyObjectAndLeavesItsTaskRunning) {
   EXPECT_EQ(download.task, running);
   ASSERT_TRUE(recorder.WaitForEnd(kEndWaitMs));
   ASSERT_TRUE(WaitForRelease(download));
-  EXPECT_EQ(ReadFile(dir.Path("one.zip")), Pattern(0, 80000));
+  EXPECT_TRUE(SameBytes(ReadFile(dir.Path("one.zip")), Pattern(0, 80000)));
   EXPECT_FALSE(FileExists(dir.Path("two.zip")));
   EXPECT_EQ(RequestCount(id), 1);
 }
@@ -484,7 +486,7 @@ TEST_F(DownloadTest, TheRecordIsCopiedCleanedAndNeverReadAgain) {
   record.param().eventCallback = nullptr;
   ASSERT_TRUE(recorder.WaitForEnd(kEndWaitMs));
   ASSERT_TRUE(WaitForRelease(download));
-  EXPECT_EQ(ReadFile(dir.Path("a.zip")), Pattern(0, 7000));
+  EXPECT_TRUE(SameBytes(ReadFile(dir.Path("a.zip")), Pattern(0, 7000)));
   EXPECT_FALSE(FileExists(dir.Path("elsewhere.zip")));
   const std::string sent = RecordedRequest(id, 0);
   EXPECT_EQ(sent.substr(0, sent.find("\r\n")), "GET /s/" + id + "/vantrelclip.zip HTTP/1.1");
@@ -543,17 +545,148 @@ TEST_F(DownloadTest, ResumedRepliesThatDoNotMatchFailTheAttemptLikeALostConnecti
     ASSERT_TRUE(WaitForRelease(download)) << c.name;
     const std::string file = ReadFile(d.Path("r.zip"));
     ASSERT_EQ(file.size(), 30000u) << c.name << ": the file lost its full length";
-    EXPECT_EQ(file.substr(0, 10000), Pattern(0, 10000)) << c.name;
+    EXPECT_TRUE(SameBytes(file.substr(0, 10000), Pattern(0, 10000))) << c.name;
     if (c.completes) {
-      EXPECT_EQ(file, Pattern(0, 30000)) << c.name;
+      EXPECT_TRUE(SameBytes(file, Pattern(0, 30000))) << c.name;
       EXPECT_EQ(r.Events().back().value, 30000) << c.name;
     } else {
       EXPECT_EQ(r.Count(net::kConnectionFailed), 1) << c.name;
-      EXPECT_EQ(file.substr(10000), std::string(20000, '\0')) << c.name;
+      EXPECT_TRUE(SameBytes(file.substr(10000), std::string(20000, '\0'))) << c.name;
     }
     const bool fatal = std::string(c.name).find("404") != std::string::npos;
     EXPECT_EQ(RequestCount(id), c.completes ? 2 : (fatal ? 2 : 3)) << c.name;
   }
+}
+
+}  // namespace
+}  // namespace nettest
+
+namespace nettest {
+namespace {
+
+std::string Json(const std::string& text) {
+  std::string out = "\"";
+  for (const char ch : text) {
+    const auto u = static_cast<unsigned char>(ch);
+    if (ch == '"' || ch == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (u < 0x20 || u >= 0x7F) {
+      char esc[8];
+      std::snprintf(esc, sizeof esc, "\\u%04x", u);
+      out += esc;
+    } else {
+      out += ch;
+    }
+  }
+  return out + "\"";
+}
+
+TEST_F(DownloadTest, HostileRepliesFailTheConnectionWithoutRetryOrFile) {
+  struct Case {
+    const char* name;
+    std::string raw;
+  };
+  std::string endless = "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n";
+  while (endless.size() < 20000) endless += "X-Filler: yyyyyyyyyyyyyyyyyyyyyy\r\n";
+  const Case cases[] = {
+      {"header line over its cap", "HTTP/1.1 200 OK\r\nX: " + std::string(5000, 'x') + "\r\n\r\n"},
+      {"head that never ends", endless},
+      {"status with letters", "HTTP/1.1 2x0 OK\r\nContent-Length: 10\r\n\r\n0123456789"},
+      {"not HTTP at all", "SSH-2.0-OpenSSH\r\n\r\n"},
+      {"negative length", "HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\n"},
+      {"length over 2 GiB", "HTTP/1.1 200 OK\r\nContent-Length: 3000000000\r\n\r\n"},
+      {"two lengths", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\nContent-Length: 99\r\n\r\n0123456789"},
+      {"redirect to ftp", "HTTP/1.1 302 Found\r\nLocation: ftp://127.0.0.1/x\r\n\r\n"},
+      {"redirect without Location", "HTTP/1.1 302 Found\r\n\r\n"},
+      {"cookie over its cap", "HTTP/1.1 302 Found\r\nLocation: /y\r\nSet-Cookie: a=" + std::string(700, 'c') + "\r\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    Recorder r;
+    ScratchDir d;
+    const std::string id = AddScenario(R"({"steps": [{"raw": )" + Json(c.raw) + "}]}");
+    Record record(ScenarioUrl(id, "h.zip"), d.Path("h.zip"));
+    RunToEnd(record, r);
+    EXPECT_EQ(RequestCount(id), 1) << c.name;
+    EXPECT_EQ(r.Codes(), (std::vector<std::int32_t>{net::kConnectionStarted, net::kConnectionFailed, net::kTaskEnded}))
+        << c.name;
+    EXPECT_FALSE(FileExists(d.Path("h.zip"))) << c.name;
+  }
+}
+
+TEST_F(DownloadTest, BodyPastItsLengthIsNeverWritten) {
+  const std::string id =
+      AddScenario(R"({"steps": [{"raw": )" + Json("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n0123456789EXTRA") + "}]}");
+  Record record(ScenarioUrl(id, "b.zip"), dir.Path("b.zip"));
+  RunToEnd(record);
+  EXPECT_EQ(ReadFile(dir.Path("b.zip")), "0123456789");
+}
+
+TEST_F(DownloadTest, DirectoryTargetTakesASafeNameFromTheReplyOrTheUrl) {
+  struct Case {
+    const char* name;
+    const char* disposition;  // nullptr: none
+    const char* urlName;
+    const char* savedAs;  // nullptr: given up
+  };
+  const Case cases[] = {
+      {"reply's name", "update.zip", "ignored.zip", "update.zip"},
+      {"URL's name decoded", nullptr, "my%20file+1.zip", "my file 1.zip"},
+      {"reply's name leading out", "../evil-dir-test.zip", "safe.zip", "safe.zip"},
+      {"reply's name with backslashes", "..\\\\evil-dir-test.zip", "safe.zip", "safe.zip"},
+      {"reply's absolute name", "/tmp/evil-dir-test.zip", "safe.zip", "safe.zip"},
+      {"URL's name is a parent", nullptr, "%2e%2e", nullptr},
+      {"URL's name has a slash", nullptr, "a%2fb.zip", nullptr},
+  };
+  for (const Case& c : cases) {
+    Recorder r;
+    ScratchDir d;
+    const std::string step =
+        c.disposition ? std::string(R"({"disposition": ")") + c.disposition + "\"}" : std::string("{}");
+    const std::string id = AddScenario(R"({"size": 900, "steps": [)" + step + "]}");
+    Record record(ScenarioUrl(id, c.urlName), d.Path(""));
+    RunToEnd(record, r);
+    if (c.savedAs != nullptr) {
+      EXPECT_TRUE(SameBytes(ReadFile(d.Path(c.savedAs)), Pattern(0, 900))) << c.name;
+    } else {
+      EXPECT_EQ(r.Count(net::kConnectionFailed), 1) << c.name;
+    }
+    EXPECT_FALSE(FileExists(d.Path("../evil-dir-test.zip"))) << c.name;
+    EXPECT_FALSE(FileExists("/tmp/evil-dir-test.zip")) << c.name;
+  }
+}
+
+TEST_F(DownloadTest, LogLinesComeOnTheControllerWithTheRequestAndReply) {
+  const std::string id = AddScenario(R"({"size": 1000})");
+  Record record(ScenarioUrl(id, "l.zip"), dir.Path("l.zip"));
+  RunToEnd(record);
+  const std::vector<Event> events = recorder.Events();
+  std::string sent;
+  bool statusLogged = false;
+  for (const LogLine& l : recorder.Logs()) {
+    EXPECT_EQ(l.thread, events.front().thread) << l.text;
+    EXPECT_EQ(l.connection, events.front().pointer) << l.text;
+    EXPECT_EQ(l.time.size(), 19u) << l.time;
+    EXPECT_TRUE(l.level >= 0 && l.level <= 3) << l.level;
+    if (l.level == 1) sent += l.text + "\r\n";
+    statusLogged = statusLogged || (l.level == 2 && l.text.rfind("HTTP/1.1 200", 0) == 0);
+  }
+  EXPECT_EQ(sent + "\r\n", RecordedRequest(id, 0));
+  EXPECT_TRUE(statusLogged);
+}
+
+TEST_F(DownloadTest, SpeedLimitMovesAtMostItsShareInOneReceive) {
+  const std::string id = AddScenario(R"({"size": 7000})");
+  Record record(ScenarioUrl(id, "v.zip"), dir.Path("v.zip"));
+  record.param().speedLimit = 3000;
+  RunToEnd(record);
+  EXPECT_TRUE(SameBytes(ReadFile(dir.Path("v.zip")), Pattern(0, 7000)));
+  for (const Event& e : recorder.Events()) {
+    if (e.code == net::kBytesReceived) {
+      EXPECT_LE(e.value, 3000);
+    }
+  }
+  EXPECT_GE(recorder.Count(net::kBytesReceived), 3);
 }
 
 }  // namespace
