@@ -5,6 +5,7 @@
 #include "net/local_name.h"
 #include "net/retry_policy.h"
 #include "net/transfer.h"
+#include "net/write_buffer.h"
 
 namespace net {
 
@@ -30,7 +31,7 @@ std::string PathInDirectory(const Task& t, const std::string& directory, const s
   return path.size() < kLocalPathField ? path : std::string();
 }
 
-void PlanSegments(Task& t, Connection& c, std::int64_t total) {
+void PlanSegments(const Task& t, Connection& c, std::int64_t total) {
   const int count = std::clamp(t.config.threadCount, 1, kMaxConnections);
   if (count == 1 || total < kMinSplitSize) {
     c.segment = Segment{0, total};
@@ -38,9 +39,8 @@ void PlanSegments(Task& t, Connection& c, std::int64_t total) {
   }
   const std::int64_t length = total / count;
   c.segment = Segment{0, length};
-  std::lock_guard<std::mutex> lock(t.mutex);
   for (int i = 1; i < count; ++i) {
-    t.segmentsToStart.push_back(Segment{i * length, i == count - 1 ? total : (i + 1) * length});
+    c.otherSegments.push_back(Segment{i * length, i == count - 1 ? total : (i + 1) * length});
   }
 }
 
@@ -131,6 +131,15 @@ void BeginSegment(Task& t, Connection& c) {
     total = t.totalSize;
   }
   if (announce) t.Raise(kSizeKnown, c, ToInt32(total), 0);
+  if (!c.otherSegments.empty()) {
+    // The other connections start only now, so SizeKnown comes before any of their events.
+    {
+      std::lock_guard<std::mutex> lock(t.mutex);
+      t.segmentsToStart = std::move(c.otherSegments);
+    }
+    c.otherSegments.clear();
+    t.changed.notify_all();
+  }
 }
 
 ReceivePacer::ReceivePacer(const Task& t) : blockSize_(EffectiveBlockSize(t.config)) {}
@@ -150,38 +159,44 @@ bool ReceivePacer::Wait(const Task& t) {
   return !t.stop.load();
 }
 
-Outcome ReceiveBody(Task& t, Connection& c, Socket& socket, std::string_view already, std::int64_t bodyOffset) {
+Outcome ReceiveBody(Task& t, Connection& c, Socket& socket, std::string_view already, std::int64_t bodyOffset,
+                    ReceivePacer& pacer) {
+  WriteBuffer writer(t.file);
   const auto consume = [&](const char* data, std::size_t size) -> bool {
     const std::int64_t start = bodyOffset;
     bodyOffset += static_cast<std::int64_t>(size);
     const std::int64_t from = std::max(start, c.Position());
     const std::int64_t to = std::min(bodyOffset, c.segment.end);
     if (to <= from) return true;
-    if (!t.file.WriteAt(from, data + (from - start), static_cast<std::size_t>(to - from))) {
-      t.Log(&c, 3, "cannot write the local file (error " + std::to_string(t.file.LastError()) + ")");
-      return false;
-    }
+    if (!writer.Add(from, data + (from - start), static_cast<std::size_t>(to - from))) return false;
     c.received += to - from;
     t.AddReceived(to - from);
     t.Raise(kBytesReceived, c, ToInt32(to - from), 0);
     return true;
   };
-  if (!consume(already.data(), already.size())) return Outcome::kFailed;
+  // Whatever the way out, what was received is in the file before the attempt ends.
+  const auto leave = [&](Outcome outcome) {
+    if (!writer.Flush() || outcome == Outcome::kFailed) {
+      t.Log(&c, 3, "cannot write the local file (error " + std::to_string(t.file.LastError()) + ")");
+      return Outcome::kFailed;
+    }
+    return outcome;
+  };
+  if (!consume(already.data(), already.size())) return leave(Outcome::kFailed);
   const auto buffer = std::make_unique<char[]>(kReceiveBufferSize);
-  ReceivePacer pacer(t);
   const int timeout = EffectiveTimeout(t.config.receiveTimeout);
   while (c.Position() < c.segment.end) {
-    if (!pacer.Wait(t)) return Outcome::kStopped;
+    if (!pacer.Wait(t)) return leave(Outcome::kStopped);
     std::size_t got = 0;
     const NetStatus status = socket.Receive(buffer.get(), pacer.BlockSize(t), got, timeout, t.stop);
-    if (status == NetStatus::kStopped) return Outcome::kStopped;
+    if (status == NetStatus::kStopped) return leave(Outcome::kStopped);
     if (status != NetStatus::kOk) {
       t.Log(&c, 3, std::string("receive: ") + NetStatusText(status) + " at " + std::to_string(c.Position()));
-      return Outcome::kRetry;
+      return leave(Outcome::kRetry);
     }
-    if (!consume(buffer.get(), got)) return Outcome::kFailed;
+    if (!consume(buffer.get(), got)) return leave(Outcome::kFailed);
   }
-  return Outcome::kDone;
+  return leave(Outcome::kDone);
 }
 
 }  // namespace net

@@ -203,7 +203,8 @@ Outcome FtpAttempt(Task& t, Connection& c) {
   o = s.Expect(s.Command("RETR " + path), 1);
   if (o != Outcome::kDone) return o;
   BeginSegment(t, c);
-  o = ReceiveBody(t, c, data, std::string_view(), c.Position());
+  ReceivePacer pacer(t);
+  o = ReceiveBody(t, c, data, std::string_view(), c.Position(), pacer);
   data.Close();
   if (o == Outcome::kRetry && !image && s.ReadReply() == Outcome::kDone && s.code() == 226) {
     // Text type may carry fewer bytes than the size: the server says the transfer is complete.

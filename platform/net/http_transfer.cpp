@@ -42,12 +42,13 @@ struct Head {
 };
 
 // Reads the reply head within kMaxReplyHead. Retry on a lost connection, failed on a broken head.
-Outcome ReadHead(Task& t, Connection& c, Socket& socket, const ReceivePacer& pacer, Head& head) {
+Outcome ReadHead(Task& t, Connection& c, Socket& socket, ReceivePacer& pacer, Head& head) {
   std::string buffer;
   const auto chunk = std::make_unique<char[]>(kReceiveBufferSize);
   const int timeout = EffectiveTimeout(t.config.receiveTimeout);
   for (;;) {
     const std::size_t room = kMaxReplyHead + kReceiveBufferSize - buffer.size();
+    if (!pacer.Wait(t)) return Outcome::kStopped;
     std::size_t got = 0;
     const NetStatus status =
         socket.Receive(chunk.get(), std::min(room, pacer.BlockSize(t)), got, timeout, t.stop);
@@ -152,7 +153,7 @@ Outcome HttpAttempt(Task& t, Connection& c) {
       return Outcome::kRetry;
     }
 
-    const ReceivePacer pacer(t);
+    ReceivePacer pacer(t);
     Head head;
     const Outcome read = ReadHead(t, c, socket, pacer, head);
     if (read != Outcome::kDone) return read;
@@ -190,7 +191,7 @@ Outcome HttpAttempt(Task& t, Connection& c) {
       if (checked != Outcome::kDone) return checked;
     }
     BeginSegment(t, c);
-    return ReceiveBody(t, c, socket, head.rest, bodyOffset);
+    return ReceiveBody(t, c, socket, head.rest, bodyOffset, pacer);
   }
 }
 

@@ -11,7 +11,11 @@ namespace net {
 
 namespace {
 
-constexpr auto kControllerStep = std::chrono::milliseconds(100);
+// The controller looks at its queue at least this often: BytesReceived does not wake it (one
+// wake-up per receive would cost more than the receive), it is delivered within one step.
+constexpr auto kControllerStep = std::chrono::milliseconds(20);
+// A queue this long wakes the controller at once.
+constexpr std::size_t kWakeBatch = 64;
 
 std::string NowText() {
   static std::mutex clockMutex;  // std::localtime shares one buffer
@@ -59,19 +63,24 @@ void RunController(std::shared_ptr<Task> task) {
     t.changed.wait_for(lock, kControllerStep, [&t] {
       return !t.queue.empty() || !t.segmentsToStart.empty() || t.endRequested || t.running.load() == 0;
     });
-    if (!t.segmentsToStart.empty() && !t.endRequested) {
+    if (!t.segmentsToStart.empty()) {
       const std::vector<Segment> segments = std::move(t.segmentsToStart);
       t.segmentsToStart.clear();
+      const bool stopping = t.endRequested || t.stop.load();
       lock.unlock();
-      for (const Segment& s : segments) StartConnection(t, s);
+      if (!stopping) {
+        for (const Segment& s : segments) StartConnection(t, s);
+      }
       continue;
     }
     if (!t.queue.empty()) {
-      const Task::Item item = std::move(t.queue.front());
-      t.queue.pop_front();
+      // Everything queued so far, delivered in order; producers find room again at once.
+      std::deque<Task::Item> batch;
+      batch.swap(t.queue);
+      const bool wasFull = batch.size() >= kMaxQueuedItems;
       lock.unlock();
-      t.changed.notify_all();  // room for a waiting producer
-      Deliver(t, item);
+      if (wasFull) t.changed.notify_all();
+      for (const Task::Item& item : batch) Deliver(t, item);
       continue;
     }
     if (t.endRequested || t.running.load() == 0) break;
@@ -125,9 +134,11 @@ void Task::Raise(std::int32_t code, const Connection& c, std::int32_t value, std
     changed.wait_for(lock, std::chrono::milliseconds(kWaitStepMs));
   }
   if (ending || queue.size() >= kMaxQueuedItems) return;
+  const bool wake = code != kBytesReceived || queue.size() + 1 == kWakeBatch;
   queue.push_back(std::move(item));
   lock.unlock();
-  changed.notify_all();
+  // BytesReceived waits for the controller's next look unless a long run of them has built up.
+  if (wake) changed.notify_all();
 }
 
 std::int32_t Task::Ask(std::int32_t code, const Connection& c, std::int32_t value, std::int32_t extra) {
@@ -153,8 +164,8 @@ void Task::Log(const Connection* c, std::int32_t level, std::string text) {
 }
 
 void Task::AddReceived(std::int64_t delta) {
-  std::lock_guard<std::mutex> lock(mutex);
-  bytesReceived.store(static_cast<std::int32_t>(bytesReceived.load() + delta));
+  // One atomic 32-bit count: GetBytesReceived reads it whole without the task's lock.
+  bytesReceived.fetch_add(static_cast<std::int32_t>(delta));
 }
 
 bool Task::Sleep(int ms) const {

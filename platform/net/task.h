@@ -56,6 +56,7 @@ struct Connection {
   Segment segment;
   std::int64_t received = 0;  // bytes of the segment received; its own thread only
   int retries = 0;
+  std::vector<Segment> otherSegments;  // planned by the first connection, started after SizeKnown
   std::thread thread;
 
   std::uintptr_t Handle() const { return reinterpret_cast<std::uintptr_t>(this); }

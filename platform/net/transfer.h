@@ -32,10 +32,13 @@ Outcome PrepareFile(Task& t, Connection& c, std::int64_t total, const std::strin
 void BeginSegment(Task& t, Connection& c);
 // Writes the body into the connection's segment: `already` holds its first bytes, which sit at
 // file offset `bodyOffset`; bytes before the connection's position or past its segment are
-// skipped. Reads until the segment is complete.
-Outcome ReceiveBody(Task& t, Connection& c, Socket& socket, std::string_view already, std::int64_t bodyOffset);
+// skipped. Reads until the segment is complete, each receive paced by `pacer`.
+class ReceivePacer;
+Outcome ReceiveBody(Task& t, Connection& c, Socket& socket, std::string_view already, std::int64_t bodyOffset,
+                    ReceivePacer& pacer);
 
-// The size of the next receive and the wait before it under the task's speed limit.
+// The size of the next receive and the wait before it under the task's speed limit: one
+// receive per second of at most the connection's share, counting every receive of a reply.
 class ReceivePacer {
  public:
   explicit ReceivePacer(const Task& t);

@@ -1,8 +1,13 @@
 // The service's pure parts: URL, record copy, request text, reply and FTP parsing, names.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <set>
 
+#include "net/file.h"
 #include "net/ftp_reply.h"
 #include "net/http_reply.h"
 #include "net/http_request.h"
@@ -10,6 +15,7 @@
 #include "net/retry_policy.h"
 #include "net/task_config.h"
 #include "net/url.h"
+#include "net/write_buffer.h"
 
 namespace {
 
@@ -291,6 +297,52 @@ TEST(FtpReply, ReaderPassiveAndSize) {
   for (const char* bad : {"213 ", "213 -1", "213 2147483648", "550 no", "213 12x"}) {
     EXPECT_FALSE(net::ParseSizeReply(bad, size)) << bad;
   }
+}
+
+TEST(WriteBuffer, BlocksLandAtTheirPlaceWhateverTheAlignment) {
+  const auto path = std::filesystem::temp_directory_path() / ("vantrel-wb-" + std::to_string(std::random_device()()));
+  constexpr std::int64_t kSize = 300000;
+  net::File file;
+  ASSERT_TRUE(file.CreateNew(path.string(), kSize));
+  std::string expected(kSize, '\0');
+  for (std::int64_t i = 0; i < kSize; ++i) expected[static_cast<std::size_t>(i)] = static_cast<char>(i * 7 + 3);
+  {
+    net::WriteBuffer writer(file);
+    // A segment from an odd offset in receive-sized blocks, then a jump elsewhere.
+    for (std::int64_t at = 20001; at < 250000; at += 10240) {
+      const auto n = static_cast<std::size_t>(std::min<std::int64_t>(10240, 250000 - at));
+      ASSERT_TRUE(writer.Add(at, expected.data() + at, n));
+    }
+    ASSERT_TRUE(writer.Add(5, expected.data() + 5, 100));
+    ASSERT_TRUE(writer.Flush());
+  }
+  file.Close();
+  std::ifstream in(path, std::ios::binary);
+  const std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  std::filesystem::remove(path);
+  ASSERT_EQ(got.size(), static_cast<std::size_t>(kSize));
+  EXPECT_EQ(got.substr(20001, 250000 - 20001), expected.substr(20001, 250000 - 20001));
+  EXPECT_EQ(got.substr(5, 100), expected.substr(5, 100));
+  EXPECT_EQ(got.substr(105, 20001 - 105), std::string(20001 - 105, '\0')) << "bytes never added stay zero";
+  EXPECT_EQ(got.substr(250000), std::string(kSize - 250000, '\0'));
+}
+
+TEST(File, NeverCreatedOverAnExistingFile) {
+  const auto path = std::filesystem::temp_directory_path() / ("vantrel-f-" + std::to_string(std::random_device()()));
+  { std::ofstream(path, std::ios::binary) << "old"; }
+  std::int64_t size = 0;
+  EXPECT_TRUE(net::File::Exists(path.string(), size));
+  EXPECT_EQ(size, 3);
+  net::File file;
+  EXPECT_FALSE(file.CreateNew(path.string(), 10));
+  EXPECT_NE(file.LastError(), 0);
+  std::ifstream in(path, std::ios::binary);
+  const std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  EXPECT_EQ(got, "old");
+  std::filesystem::remove(path);
+  EXPECT_FALSE(net::File::Exists(path.string(), size));
 }
 
 }  // namespace
