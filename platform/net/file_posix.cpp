@@ -4,30 +4,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <utility>
 
 #include "net/file.h"
+#include "net/file_sys.h"
 
 namespace net {
 
-File::~File() { Close(); }
-
-File::File(File&& other) noexcept : handle_(std::exchange(other.handle_, -1)), lastError_(other.lastError_) {}
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = std::exchange(other.handle_, -1);
-    lastError_ = other.lastError_;
-  }
-  return *this;
-}
-
-bool File::IsOpen() const { return handle_ >= 0; }
-
-void File::Close() {
-  if (handle_ >= 0) ::close(static_cast<int>(std::exchange(handle_, -1)));
-}
+void sys::CloseFile(std::intptr_t handle) { ::close(static_cast<int>(handle)); }
 
 bool File::Exists(const std::string& path, std::int64_t& size) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

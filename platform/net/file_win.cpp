@@ -1,9 +1,8 @@
 // Win32 file calls for the Windows build; paths are the system's ANSI text.
 #include <windows.h>
 
-#include <utility>
-
 #include "net/file.h"
+#include "net/file_sys.h"
 
 namespace net {
 
@@ -11,24 +10,7 @@ namespace {
 HANDLE ToHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 }  // namespace
 
-File::~File() { Close(); }
-
-File::File(File&& other) noexcept : handle_(std::exchange(other.handle_, -1)), lastError_(other.lastError_) {}
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = std::exchange(other.handle_, -1);
-    lastError_ = other.lastError_;
-  }
-  return *this;
-}
-
-bool File::IsOpen() const { return handle_ != -1; }
-
-void File::Close() {
-  if (handle_ != -1) ::CloseHandle(ToHandle(std::exchange(handle_, -1)));
-}
+void sys::CloseFile(std::intptr_t handle) { ::CloseHandle(ToHandle(handle)); }
 
 bool File::Exists(const std::string& path, std::int64_t& size) {
   const HANDLE h = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

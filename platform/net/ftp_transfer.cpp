@@ -196,15 +196,22 @@ Outcome FtpAttempt(Task& t, Connection& c) {
     t.Log(&c, 3, std::string("data connection: ") + NetStatusText(st));
     return Outcome::kRetry;
   }
+  std::int64_t dataOffset = 0;
   if (c.Position() > 0) {
-    o = s.Expect(s.Command("REST " + std::to_string(c.Position())), 3);
+    o = s.Command("REST " + std::to_string(c.Position()));
     if (o != Outcome::kDone) return o;
+    if (s.code() == 350) {
+      dataOffset = c.Position();
+    } else {
+      // No resume on this server: the data comes from the file's start and is skipped up to here.
+      t.Log(&c, 0, "REST refused: reading from the start");
+    }
   }
   o = s.Expect(s.Command("RETR " + path), 1);
   if (o != Outcome::kDone) return o;
   BeginSegment(t, c);
   ReceivePacer pacer(t);
-  o = ReceiveBody(t, c, data, std::string_view(), c.Position(), pacer);
+  o = ReceiveBody(t, c, data, std::string_view(), dataOffset, pacer);
   data.Close();
   if (o == Outcome::kRetry && !image && s.ReadReply() == Outcome::kDone && s.code() == 226) {
     // Text type may carry fewer bytes than the size: the server says the transfer is complete.

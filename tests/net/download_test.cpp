@@ -138,9 +138,11 @@ TEST_F(DownloadTest, RequestBytesForEachRefererAndProxyForm) {
     Record record(target, d.Path("f.zip"));
     record.Set(&net::TaskParam::referer, c.referer);
     record.Set(&net::TaskParam::proxy, c.proxy);
-    ASSERT_TRUE(net::StartTask(download, record.param())) << c.name;
-    ASSERT_TRUE(r.WaitForEnd(kEndWaitMs)) << c.name;
-    ASSERT_TRUE(WaitForRelease(download)) << c.name;
+    {
+      SCOPED_TRACE(c.name);
+      RunToEnd(record, r);
+    }
+    if (HasFatalFailure()) return;
     const std::string expected = c.viaProxy ? Request(target, "files.invalid:8080", nullptr, "", true)
                                             : Request("/s/" + id + "/vantrelclip.zip", HostPort(), c.sentReferer);
     EXPECT_EQ(RecordedRequest(id, n++), expected) << c.name;
@@ -165,9 +167,11 @@ TEST_F(DownloadTest, ErrorStatusAndMissingLengthFailAtOnceWithoutFile) {
     ScratchDir d;
     const std::string id = AddScenario(c.scenario);
     Record record(ScenarioUrl(id, "a.zip"), d.Path("a.zip"));
-    ASSERT_TRUE(net::StartTask(download, record.param())) << c.name;
-    ASSERT_TRUE(r.WaitForEnd(kEndWaitMs)) << c.name;
-    ASSERT_TRUE(WaitForRelease(download)) << c.name;
+    {
+      SCOPED_TRACE(c.name);
+      RunToEnd(record, r);
+    }
+    if (HasFatalFailure()) return;
     EXPECT_EQ(RequestCount(id), 1) << c.name << ": retried";
     EXPECT_FALSE(FileExists(d.Path("a.zip"))) << c.name << ": a file was created";
     const std::vector<std::int32_t> expected = {net::kConnectionStarted, net::kConnectionFailed, net::kTaskEnded};
@@ -277,9 +281,11 @@ TEST_F(DownloadTest, FileExistsResultsAndNumberedNames) {
       if (c.deleteInHook) std::remove(local.c_str());
     });
     Record record(ScenarioUrl(id, "x.zip"), local);
-    ASSERT_TRUE(net::StartTask(download, record.param())) << c.name;
-    ASSERT_TRUE(r.WaitForEnd(kEndWaitMs)) << c.name;
-    ASSERT_TRUE(WaitForRelease(download)) << c.name;
+    {
+      SCOPED_TRACE(c.name);
+      RunToEnd(record, r);
+    }
+    if (HasFatalFailure()) return;
     for (const std::string& f : c.existing) {
       if (!c.deleteInHook) {
         EXPECT_EQ(ReadFile(d.Path(f)), "old " + f) << c.name << ": " << f << " changed";
@@ -540,9 +546,11 @@ TEST_F(DownloadTest, ResumedRepliesThatDoNotMatchFailTheAttemptLikeALostConnecti
     const std::string id =
         AddScenario(std::string(R"({"size": 30000, "steps": [{"drop_after": 10000}, )") + c.resume + "]}");
     Record record(ScenarioUrl(id, "r.zip"), d.Path("r.zip"));
-    ASSERT_TRUE(net::StartTask(download, record.param())) << c.name;
-    ASSERT_TRUE(r.WaitForEnd(kEndWaitMs)) << c.name;
-    ASSERT_TRUE(WaitForRelease(download)) << c.name;
+    {
+      SCOPED_TRACE(c.name);
+      RunToEnd(record, r);
+    }
+    if (HasFatalFailure()) return;
     const std::string file = ReadFile(d.Path("r.zip"));
     ASSERT_EQ(file.size(), 30000u) << c.name << ": the file lost its full length";
     EXPECT_TRUE(SameBytes(file.substr(0, 10000), Pattern(0, 10000))) << c.name;
