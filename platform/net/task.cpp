@@ -1,9 +1,9 @@
 #include "net/task.h"
 
 #include <algorithm>
-#include "net/clock.h"
 #include <ctime>
 
+#include "net/clock.h"
 #include "net/socket.h"
 #include "net/transfer.h"
 
@@ -103,8 +103,10 @@ void RunController(std::shared_ptr<Task> task) {
     std::lock_guard<std::mutex> lock(t.mutex);
     value = t.stop.load() ? t.bytesReceived.load() : ToInt32(t.totalSize);
   }
-  if (t.config.eventCallback != nullptr) t.config.eventCallback(kTaskEnded, 0, value, 0, t.Handle());
+  // Closed first: TaskEnded may open, move or delete the file (the updater extracts and
+  // deletes the archive from inside it).
   t.file.Close();
+  if (t.config.eventCallback != nullptr) t.config.eventCallback(kTaskEnded, 0, value, 0, t.Handle());
   {
     std::lock_guard<std::mutex> lock(ObjectMutex());
     if (t.owner != nullptr) {

@@ -80,7 +80,7 @@ TEST_F(DownloadTest, CleanRunGivesTheExactFileTheEventsInOrderOnTheirThreads) {
   EXPECT_EQ(RequestCount(id), 1);
 
   const std::vector<Event> events = recorder.Events();
-  const std::thread::id controller = events.front().thread;
+  const std::thread::id controller = events.back().thread;  // TaskEnded's
   EXPECT_NE(controller, std::this_thread::get_id());
   std::vector<std::int32_t> order;
   for (const Event& e : events) {
@@ -108,6 +108,22 @@ TEST_F(DownloadTest, CleanRunGivesTheExactFileTheEventsInOrderOnTheirThreads) {
       default: break;
     }
   }
+}
+
+TEST_F(DownloadTest, InsideTaskEndedTheFileIsCompleteAndFreeToDelete) {
+  const std::string id = AddScenario(R"({"size": 150000})");
+  const std::string path = dir.Path("vantrelclip.zip");
+  bool complete = false;
+  int removed = -1;
+  recorder.OnTaskEnded([&] {
+    complete = SameBytes(ReadFile(path), Pattern(0, 150000));
+    removed = std::remove(path.c_str());  // as the updater deletes the archive after extracting it
+  });
+  Record record(ScenarioUrl(id, "vantrelclip.zip"), path);
+  RunToEnd(record);
+  EXPECT_TRUE(complete);
+  EXPECT_EQ(removed, 0);
+  EXPECT_FALSE(FileExists(path));
 }
 
 TEST_F(DownloadTest, RequestBytesForEachRefererAndProxyForm) {
@@ -305,7 +321,7 @@ TEST_F(DownloadTest, FileExistsResultsAndNumberedNames) {
       EXPECT_EQ(e.value, static_cast<std::int32_t>(("old " + c.existing.front()).size())) << c.name;
       EXPECT_EQ(e.extra, 4000) << c.name;
       EXPECT_EQ(e.thread, askedOn);
-      EXPECT_NE(e.thread, events.front().thread) << c.name << ": asked on the controller thread";
+      EXPECT_NE(e.thread, events.back().thread) << c.name << ": asked on the controller thread";
       EXPECT_NE(e.thread, std::this_thread::get_id()) << c.name;
     }
   }
@@ -672,7 +688,7 @@ TEST_F(DownloadTest, LogLinesComeOnTheControllerWithTheRequestAndReply) {
   std::string sent;
   bool statusLogged = false;
   for (const LogLine& l : recorder.Logs()) {
-    EXPECT_EQ(l.thread, events.front().thread) << l.text;
+    EXPECT_EQ(l.thread, events.back().thread) << l.text;
     EXPECT_EQ(l.connection, events.front().pointer) << l.text;
     EXPECT_EQ(l.time.size(), 19u) << l.time;
     EXPECT_TRUE(l.level >= 0 && l.level <= 3) << l.level;

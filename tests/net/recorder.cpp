@@ -32,6 +32,11 @@ void Recorder::AnswerFileExists(std::int32_t answer, std::function<void()> hook)
   hook_ = std::move(hook);
 }
 
+void Recorder::OnTaskEnded(std::function<void()> hook) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  endHook_ = std::move(hook);
+}
+
 bool Recorder::WaitForEnd(int ms) {
   std::unique_lock<std::mutex> lock(mutex_);
   return ended_.wait_for(lock, std::chrono::milliseconds(ms), [this] {
@@ -76,6 +81,14 @@ std::int32_t Recorder::OnEvent(std::int32_t code, std::uintptr_t pointer, std::i
   if (r == nullptr) return 1;
   std::function<void()> hook;
   std::int32_t answer = 0;
+  if (code == net::kTaskEnded) {
+    std::function<void()> endHook;
+    {
+      std::lock_guard<std::mutex> lock(r->mutex_);
+      endHook = r->endHook_;
+    }
+    if (endHook) endHook();
+  }
   {
     std::lock_guard<std::mutex> lock(r->mutex_);
     r->events_.push_back(Event{code, pointer, value, extra, task, std::this_thread::get_id()});

@@ -42,6 +42,8 @@ class Recorder {
 
   // The answer to FileExists (and code 2); the hook runs first, on the asking thread.
   void AnswerFileExists(std::int32_t answer, std::function<void()> hook = nullptr);
+  // Runs inside the TaskEnded callback, on the controller thread.
+  void OnTaskEnded(std::function<void()> hook);
   // Waits (bounded) for TaskEnded; false if it has not come within `ms`.
   bool WaitForEnd(int ms);
   std::vector<Event> Events() const;
@@ -63,6 +65,7 @@ class Recorder {
   std::vector<LogLine> logs_;
   std::int32_t answer_ = 0;
   std::function<void()> hook_;
+  std::function<void()> endHook_;
   Recorder* previous_ = nullptr;
 };
 
