@@ -1,7 +1,7 @@
 #include <algorithm>
-#include "net/clock.h"
 #include <memory>
 
+#include "net/clock.h"
 #include "net/local_name.h"
 #include "net/retry_policy.h"
 #include "net/transfer.h"
@@ -10,10 +10,6 @@
 namespace net {
 
 namespace {
-
-std::int32_t ToInt32(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, 0, 0x7FFFFFFF));
-}
 
 bool IsFile(const std::string& path) {
   std::int64_t size = 0;
@@ -72,7 +68,7 @@ void RunConnection(Task& t, Connection& c) {
       break;
     }
   }
-  const std::int32_t reached = ToInt32(c.Position());
+  const std::int32_t reached = EventValue(c.Position());
   t.Raise(outcome == Outcome::kFailed ? kConnectionFailed : kConnectionEnded, c, reached, 0);
   {
     std::lock_guard<std::mutex> lock(t.mutex);
@@ -92,7 +88,7 @@ Outcome PrepareFile(Task& t, Connection& c, std::int64_t total, const std::strin
   }
   std::int64_t existing = 0;
   if (File::Exists(path, existing)) {
-    const std::int32_t answer = t.Ask(kFileExists, c, ToInt32(existing), ToInt32(total));
+    const std::int32_t answer = t.Ask(kFileExists, c, EventValue(existing), EventValue(total));
     if (answer == 0) {
       path = FreeNumberedName(path, kLocalPathField, IsFile);
       if (path.empty()) {
@@ -121,7 +117,7 @@ Outcome PrepareFile(Task& t, Connection& c, std::int64_t total, const std::strin
 }
 
 void BeginSegment(Task& t, Connection& c) {
-  t.Raise(kFirstSegment, c, ToInt32(c.Position()), ToInt32(c.segment.end));
+  t.Raise(kFirstSegment, c, EventValue(c.Position()), EventValue(c.segment.end));
   bool announce = false;
   std::int64_t total = 0;
   {
@@ -130,7 +126,7 @@ void BeginSegment(Task& t, Connection& c) {
     t.sizeAnnounced = true;
     total = t.totalSize;
   }
-  if (announce) t.Raise(kSizeKnown, c, ToInt32(total), 0);
+  if (announce) t.Raise(kSizeKnown, c, EventValue(total), 0);
   if (!c.otherSegments.empty()) {
     // The other connections start only now, so SizeKnown comes before any of their events.
     {
@@ -171,7 +167,7 @@ Outcome ReceiveBody(Task& t, Connection& c, Socket& socket, std::string_view alr
     if (!writer.Add(from, data + (from - start), static_cast<std::size_t>(to - from))) return false;
     c.received += to - from;
     t.AddReceived(to - from);
-    t.Raise(kBytesReceived, c, ToInt32(to - from), 0);
+    t.Raise(kBytesReceived, c, EventValue(to - from), 0);
     return true;
   };
   // Whatever the way out, what was received is in the file before the attempt ends.

@@ -51,10 +51,6 @@ void StartConnection(Task& t, const Segment& segment) {
   }
 }
 
-std::int32_t ToInt32(std::int64_t v) {
-  return static_cast<std::int32_t>(v < 0 ? 0 : (v > 0x7FFFFFFF ? 0x7FFFFFFF : v));
-}
-
 void RunController(std::shared_ptr<Task> task) {
   Task& t = *task;
   StartConnection(t, Segment{});
@@ -101,7 +97,7 @@ void RunController(std::shared_ptr<Task> task) {
   std::int32_t value = 0;
   {
     std::lock_guard<std::mutex> lock(t.mutex);
-    value = t.stop.load() ? t.bytesReceived.load() : ToInt32(t.totalSize);
+    value = t.stop.load() ? t.bytesReceived.load() : EventValue(t.totalSize);
   }
   // Closed first: TaskEnded may open, move or delete the file (the updater extracts and
   // deletes the archive from inside it).

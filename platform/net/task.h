@@ -46,6 +46,11 @@ inline constexpr std::int64_t kMinSplitSize = 20480;
 
 std::mutex& ObjectMutex();
 
+// Sizes and positions as the events carry them: signed 32-bit, never below 0.
+inline std::int32_t EventValue(std::int64_t v) {
+  return static_cast<std::int32_t>(v < 0 ? 0 : (v > 0x7FFFFFFF ? 0x7FFFFFFF : v));
+}
+
 struct Segment {
   std::int64_t start = 0;
   std::int64_t end = -1;  // one past the last byte; -1 until the size is known
