@@ -1,0 +1,78 @@
+#include "net/local_name.h"
+
+#include "net/file.h"
+
+namespace net {
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+}  // namespace
+
+std::size_t FileNameStart(std::string_view path) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (IsPathLeadByte(static_cast<unsigned char>(path[i])) && i + 1 < path.size()) {
+      ++i;  // a trail byte may look like "\" in GBK
+      continue;
+    }
+    if (IsSeparator(path[i])) start = i + 1;
+  }
+  return start;
+}
+
+bool NamesDirectory(std::string_view path) { return !path.empty() && FileNameStart(path) == path.size(); }
+
+std::string FreeNumberedName(const std::string& path, std::size_t fieldSize,
+                             const std::function<bool(const std::string&)>& exists) {
+  const std::size_t nameStart = FileNameStart(path);
+  const std::size_t dot = path.find('.', nameStart);
+  const std::size_t stemEnd = dot == std::string::npos ? path.size() : dot;
+  std::string stem = path.substr(0, stemEnd);
+  const std::string rest = path.substr(stemEnd);
+  int first = 1;
+  // "name(N)" counts on from N: one or two digits in parentheses ending the part before the dot.
+  if (!stem.empty() && stem.back() == ')') {
+    const std::size_t open = stem.rfind('(');
+    const std::size_t digits = open == std::string::npos ? 0 : stem.size() - open - 2;
+    if (open != std::string::npos && open >= nameStart && digits >= 1 && digits <= 2) {
+      int number = 0;
+      bool allDigits = true;
+      for (std::size_t i = open + 1; i + 1 < stem.size(); ++i) {
+        if (stem[i] < '0' || stem[i] > '9') allDigits = false;
+        number = number * 10 + (stem[i] - '0');
+      }
+      if (allDigits) {
+        first = number + 1;
+        stem.erase(open);
+      }
+    }
+  }
+  for (int n = first; n <= kMaxNumberedName; ++n) {
+    std::string candidate = stem + "(" + std::to_string(n) + ")" + rest;
+    if (candidate.size() >= fieldSize) return {};
+    if (!exists(candidate)) return candidate;
+  }
+  return {};
+}
+
+std::string SafeFileName(std::string_view candidate) {
+  if (candidate.empty() || candidate == "." || candidate == "..") return {};
+  for (std::size_t i = 0; i < candidate.size(); ++i) {
+    const auto c = static_cast<unsigned char>(candidate[i]);
+    if (IsPathLeadByte(c) && i + 1 < candidate.size()) {
+      ++i;
+      continue;
+    }
+    if (c < 0x20 || c == 0x7F) return {};
+    for (const char bad : std::string_view("\\/:*?\"<>|")) {
+      if (static_cast<char>(c) == bad) return {};
+    }
+  }
+  // Windows drops a trailing dot or space, so "..." or "a." would name something else.
+  if (candidate.back() == '.' || candidate.back() == ' ') return {};
+  return std::string(candidate);
+}
+
+}  // namespace net

@@ -1,0 +1,32 @@
+// Names of the local file: numbered alternatives for a file that exists, and the name chosen
+// inside a target directory. Paths are bytes in the system's code page.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace net {
+
+inline constexpr int kMaxNumberedName = 99;
+
+// Where the file name begins in `path`: after its last "\" (or "/"), read in whole characters.
+std::size_t FileNameStart(std::string_view path);
+
+// True when `path` ends in a separator, and so names a directory.
+bool NamesDirectory(std::string_view path);
+
+// The first numbered name that `exists` says is free: the file name's part before its first
+// "." + "(N)" + the rest, N from 1 to 99, counting on from an "(N)" of one or two digits that
+// already ends that part. Empty when none is free or the path would not fit `fieldSize`
+// (which includes the NUL).
+std::string FreeNumberedName(const std::string& path, std::size_t fieldSize,
+                             const std::function<bool(const std::string&)>& exists);
+
+// `candidate` as a plain file name that stays inside a directory: empty when it is empty,
+// "." or "..", holds a separator, a drive colon, a control byte or a character Windows refuses
+// in names, or ends in a dot or space.
+std::string SafeFileName(std::string_view candidate);
+
+}  // namespace net
