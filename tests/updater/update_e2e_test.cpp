@@ -118,6 +118,16 @@ class UpdateTest : public ::testing::Test {
     ASSERT_EQ(Starts().size(), 1u) << "the stand-in editor did not start";
   }
 
+  // The editor, then the updater, until both of its windows are up.
+  void StartBoth(HWND& startup, HWND& progress) {
+    ASSERT_NO_FATAL_FAILURE(StartEditor());
+    ASSERT_NO_FATAL_FAILURE(StartUpdater());
+    startup = driver::WaitForWindow(updater_.pid(), kStartupTitle, kWindowWaitMs);
+    progress = driver::WaitForWindow(updater_.pid(), kProgressTitle, kWindowWaitMs);
+    ASSERT_NE(startup, nullptr);
+    ASSERT_NE(progress, nullptr);
+  }
+
   void StartUpdater() {
     updater_ = driver::Start(dir_ + L"\\updater.exe", dir_, L"");
     ASSERT_TRUE(updater_);
@@ -187,11 +197,9 @@ class UpdateTest : public ::testing::Test {
 TEST_F(UpdateTest, InstallsTheVerifiedArchiveAndRestartsTheEditor) {
   // The reply waits, so the first ticks come before the size is known.
   SetScenario({ServedArchive("good.zip"), "delay_ms=2500"});
-  StartEditor();
-  StartUpdater();
-  ASSERT_NE(driver::WaitForWindow(updater_.pid(), kStartupTitle, kWindowWaitMs), nullptr);
-  HWND progress = driver::WaitForWindow(updater_.pid(), kProgressTitle, kWindowWaitMs);
-  ASSERT_NE(progress, nullptr);
+  HWND startup = nullptr;
+  HWND progress = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartBoth(startup, progress));
   // The window may be found while its units are still being made.
   HWND bar = nullptr;
   for (int i = 0; i < 100 && !(bar = driver::FindChildByClass(progress, L"msctls_progress32")); ++i) Sleep(20);
@@ -248,12 +256,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(UpdateTest, UnreachableServerKeepsTryingUntilBothWindowsAreClosed) {
   SetScenario({"listen=0"});
-  StartEditor();
-  StartUpdater();
-  HWND startup = driver::WaitForWindow(updater_.pid(), kStartupTitle, kWindowWaitMs);
-  HWND progress = driver::WaitForWindow(updater_.pid(), kProgressTitle, kWindowWaitMs);
-  ASSERT_NE(startup, nullptr);
-  ASSERT_NE(progress, nullptr);
+  HWND startup = nullptr;
+  HWND progress = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartBoth(startup, progress));
   Sleep(3000);
   EXPECT_FALSE(updater_.WaitForExit(0).has_value()) << "the updater gave up on an unreachable server";
   driver::PostClose(progress);
@@ -309,11 +314,9 @@ TEST_F(UpdateTest, EscOnTheStartupWindowBeforeTheFirstTickEndsTheProgram) {
 
 TEST_F(UpdateTest, ClosingTheProgressWindowDoesNotStopTheInstallation) {
   SetScenario({ServedArchive("good.zip"), "delay_ms=3000"});
-  StartEditor();
-  StartUpdater();
-  HWND startup = driver::WaitForWindow(updater_.pid(), kStartupTitle, kWindowWaitMs);
-  HWND progress = driver::WaitForWindow(updater_.pid(), kProgressTitle, kWindowWaitMs);
-  ASSERT_NE(progress, nullptr);
+  HWND startup = nullptr;
+  HWND progress = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartBoth(startup, progress));
   ASSERT_TRUE(driver::BringToFront(progress));
   driver::PressKey(VK_ESCAPE);
   ASSERT_TRUE(driver::WaitUntilGone(progress, 5000)) << "Esc did not close the progress window";
@@ -340,12 +343,9 @@ TEST_F(UpdateTest, AStaleArchiveThatCannotBeDeletedIsTheOneInstalled) {
 
 TEST_F(UpdateTest, AnEndWhileTheInstallationRunsWaitsForAWholeInstallation) {
   SetScenario({ServedArchive("big.zip")});
-  StartEditor();
-  StartUpdater();
-  HWND startup = driver::WaitForWindow(updater_.pid(), kStartupTitle, kWindowWaitMs);
-  HWND progress = driver::WaitForWindow(updater_.pid(), kProgressTitle, kWindowWaitMs);
-  ASSERT_NE(startup, nullptr);
-  ASSERT_NE(progress, nullptr);
+  HWND startup = nullptr;
+  HWND progress = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartBoth(startup, progress));
   // The editor ends right before the extraction: close both windows at that moment.
   ASSERT_TRUE(editor_.WaitForExit(kUpdateWaitMs).has_value()) << "the editor was never ended";
   driver::PostClose(progress);
