@@ -43,7 +43,8 @@ start() {
     touch "$WINEPREFIX/.initialised"
   fi
   # Without a window manager, Wine draws the frames itself only for unmanaged windows: the
-  # windows then look as on Windows, with their exact outer rectangles.
+  # windows then look as on Windows, keep their exact outer rectangles, and hide or close at
+  # once (a managed one waits up to two seconds for the manager that is not there).
   if [ ! -f "$WINEPREFIX/.unmanaged" ]; then
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null 9>&-
     wineserver -w 9>&-
