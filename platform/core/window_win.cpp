@@ -97,7 +97,12 @@ void OnFinalDestroy(HWND hwnd) {
     if ((*it)->window != hwnd) continue;
     const bool wasLoaded = (*it)->loaded;
     g_windows.erase(it);  // its units' windows are gone already
-    if (wasLoaded && detail::LoadedWindowCount() == 0 && !detail::CleanupClaimed()) PostQuitMessage(0);
+    if (wasLoaded && detail::LoadedWindowCount() == 0 && !detail::CleanupClaimed()) {
+      // The end begins with the last window, not when the loop takes out the quit: a TaskEnded
+      // that comes in between must install nothing.
+      detail::MarkEndBegun();
+      PostQuitMessage(0);
+    }
     return;
   }
 }

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "core/commands.h"
+#include "core/end_state.h"
 #include "core/runtime.h"
 #include "core/testing.h"
 #include "core/window.h"
@@ -54,6 +55,8 @@ class WindowTest : public ::testing::Test {
     started = true;
   }
   void SetUp() override {
+    // Each test here may close the last window, which begins the end; the next one starts anew.
+    core::detail::ResetEndStateForTests();
     Log().clear();
     test_forms::ClearHooks();
   }
@@ -171,6 +174,18 @@ TEST_F(WindowTest, ACloseRequestRaises12Then1AndDestroysTheWindowWithItsUnits) {
   EXPECT_FALSE(core::IsWindowLoaded(test_forms::kFormA));
   EXPECT_FALSE(IsWindow(window));
   EXPECT_FALSE(IsWindow(label));
+}
+
+TEST_F(WindowTest, TheEndBeginsWhenTheLastWindowIsGone) {
+  ASSERT_TRUE(LoadA());
+  ASSERT_TRUE(core::LoadWindow(test_forms::kFormB, 0, std::nullopt, false));
+  SendMessageW(FormWindow(test_forms::kFormA), WM_CLOSE, 0, 0);
+  EXPECT_FALSE(core::EndHasBegun()) << "one window is left";
+  EXPECT_TRUE(core::EndGuard::TryEnter());
+  // Before the loop has taken out the quit, an installation can no longer begin.
+  SendMessageW(FormWindow(test_forms::kFormB), WM_CLOSE, 0, 0);
+  EXPECT_TRUE(core::EndHasBegun());
+  EXPECT_FALSE(core::EndGuard::TryEnter());
 }
 
 TEST_F(WindowTest, ACreatedHandlerThatClosesTheWindowEndsTheLoad) {
