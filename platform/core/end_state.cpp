@@ -1,7 +1,10 @@
 #include "core/end_state.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include "core/runtime.h"
 
@@ -9,10 +12,16 @@ namespace core {
 
 namespace {
 
+struct HeldGuard {
+  unsigned long long ticket;
+  std::thread::id holder;
+};
+
 struct EndState {
   std::mutex mutex;
   std::condition_variable released;
-  int guardsHeld = 0;
+  std::vector<HeldGuard> held;
+  unsigned long long lastTicket = 0;
   bool begun = false;
   bool cleanupClaimed = false;
 };
@@ -52,7 +61,17 @@ bool CleanupClaimed() {
 bool WaitForGuards(int limitMs) {
   EndState& state = State();
   std::unique_lock lock(state.mutex);
-  return state.released.wait_for(lock, std::chrono::milliseconds(limitMs), [&] { return state.guardsHeld == 0; });
+  return state.released.wait_for(lock, std::chrono::milliseconds(limitMs), [&] { return state.held.empty(); });
+}
+
+void DropGuardsOfThisThread() {
+  EndState& state = State();
+  {
+    std::lock_guard lock(state.mutex);
+    const std::thread::id self = std::this_thread::get_id();
+    std::erase_if(state.held, [&](const HeldGuard& guard) { return guard.holder == self; });
+  }
+  state.released.notify_all();
 }
 
 void ResetEndStateForTests() {
@@ -73,22 +92,24 @@ bool EndHasBegun() {
 EndGuard EndGuard::TryEnter() {
   EndState& state = State();
   std::lock_guard lock(state.mutex);
-  if (state.begun) return EndGuard(false);
-  ++state.guardsHeld;
-  return EndGuard(true);
+  if (state.begun) return EndGuard(0);
+  const unsigned long long ticket = ++state.lastTicket;
+  state.held.push_back({ticket, std::this_thread::get_id()});
+  return EndGuard(ticket);
 }
 
-EndGuard::EndGuard(EndGuard&& other) noexcept : held_(other.held_) { other.held_ = false; }
+EndGuard::EndGuard(EndGuard&& other) noexcept : ticket_(other.ticket_) { other.ticket_ = 0; }
 
 EndGuard::~EndGuard() { Release(); }
 
 void EndGuard::Release() {
-  if (!held_) return;
-  held_ = false;
+  if (ticket_ == 0) return;
+  const unsigned long long ticket = ticket_;
+  ticket_ = 0;
   EndState& state = State();
   {
     std::lock_guard lock(state.mutex);
-    --state.guardsHeld;
+    std::erase_if(state.held, [&](const HeldGuard& guard) { return guard.ticket == ticket; });
   }
   state.released.notify_all();
 }

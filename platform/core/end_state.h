@@ -1,7 +1,7 @@
 // The program's end, as the runtime's threads see it: the end-begun flag, the one clean-up and
 // the guards that the clean-up lets finish. Internal to the core runtime.
 //
-// Threading: every function may be called on any thread. One mutex guards the guard count and
+// Threading: every function may be called on any thread. One mutex guards the held guards and
 // the two flags; the clean-up's wait for the guards is bounded.
 #pragma once
 
@@ -18,6 +18,10 @@ bool CleanupClaimed();
 
 // Waits until no EndGuard is held, at most `limitMs`. True when none is held at return.
 bool WaitForGuards(int limitMs);
+
+// Lets go of the guards that the calling thread holds, for a thread that ends the program and
+// never returns to release them (a fatal error): the clean-up must not wait for it.
+void DropGuardsOfThisThread();
 
 // Test seam: forgets the end, so that one test process can go through it more than once.
 void ResetEndStateForTests();

@@ -64,12 +64,12 @@ class EndGuard {
   EndGuard(const EndGuard&) = delete;
   EndGuard& operator=(const EndGuard&) = delete;
   ~EndGuard();
-  explicit operator bool() const { return held_; }
+  explicit operator bool() const { return ticket_ != 0; }
   void Release();
 
  private:
-  explicit EndGuard(bool held) : held_(held) {}
-  bool held_;
+  explicit EndGuard(unsigned long long ticket) : ticket_(ticket) {}
+  unsigned long long ticket_;  // 0: not held
 };
 
 // A block of the process heap; never null: an exhausted heap is the fatal runtime error

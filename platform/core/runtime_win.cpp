@@ -210,6 +210,8 @@ int RunInstance(int (*entry)()) {
       WideFromGbk(FormatFatalReport(errorCode, message == nullptr ? "" : message, FatalLocation()).c_str());
   MessageBoxW(nullptr, text.c_str(), WideFromGbk(kFatalReportTitle).c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
   detail::DropExitRoutines();
+  // This thread never comes back to release what it holds: the clean-up must not wait for it.
+  detail::DropGuardsOfThisThread();
   EndProgram(-1);
 }
 

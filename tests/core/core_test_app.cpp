@@ -10,6 +10,7 @@
 //   fatal-startup      LoadStartupWindow of a form id that the form data lacks
 //   fatal-allocation   AllocateMemory of more than the heap can give
 //   fatal-thread       FatalRuntimeError on another thread
+//   fatal-guarded      FatalRuntimeError on another thread that holds an EndGuard
 #include <windows.h>
 #include <shellapi.h>
 
@@ -119,6 +120,16 @@ bool Scenario(const std::wstring& name) {
     SetHook(test_forms::kACreated, [] {
       OnOtherThread([] {
         core::FatalRuntimeError(1234, "线程里的错误");
+        Report("resumed");
+      });
+    });
+    StartWithWindowA();
+  } else if (name == L"fatal-guarded") {
+    SetHook(test_forms::kACreated, [] {
+      OnOtherThread([] {
+        core::EndGuard guard = core::EndGuard::TryEnter();
+        Report(guard ? "guard-held=1" : "guard-held=0");
+        core::FatalRuntimeError(4321, "守护中的错误");
         Report("resumed");
       });
     });

@@ -144,7 +144,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FatalCase{L"fatal-form-data", L"错误信息：载入窗口模板数据段出错!"},
                       FatalCase{L"fatal-startup", L"错误信息：载入启动窗口失败"},
                       FatalCase{L"fatal-allocation", L"错误信息：分配 4294963200 字节内存失败!"},
-                      FatalCase{L"fatal-thread", L"错误代码：1234"}),
+                      FatalCase{L"fatal-thread", L"错误代码：1234"},
+                      // The guard that the failing thread holds does not keep the end waiting.
+                      FatalCase{L"fatal-guarded", L"错误代码：4321"}),
     [](const ::testing::TestParamInfo<FatalCase>& param) {
       std::string name;
       for (const wchar_t* c = param.param.scenario; *c != L'\0'; ++c) name += *c == L'-' ? '_' : static_cast<char>(*c);
