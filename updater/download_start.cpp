@@ -5,20 +5,13 @@
 #include "net/download.h"
 #include "updater/globals.h"
 #include "updater/handlers.h"
+#include "updater/program_paths.h"
 #include "updater/texts.h"
 #include "vantrel_settings.h"
 
 namespace updater {
 
 namespace {
-
-// Builds the path of the archive in the program directory (asked anew each time).
-char* ArchivePathInProgramDirectory() {
-  char* directory = core::GetProgramDirectory();
-  char* path = core::JoinTexts({directory, texts::kSeparator, archiveName});
-  core::FreeMemory(directory);
-  return path;
-}
 
 // The record owns its texts: the new one is built first, then the old one released.
 void ReplaceText(char*& slot, char* text) {
@@ -32,7 +25,7 @@ void ProgressWindowCreated() {
   core::FreeMemory(archiveName);
   archiveName = texts::kArchiveName;
 
-  char* staleArchive = ArchivePathInProgramDirectory();
+  char* staleArchive = InProgramDirectory(texts::kSeparator, archiveName);
   core::RemoveFile(staleArchive);
   core::FreeMemory(staleArchive);
 
@@ -43,7 +36,7 @@ void ProgressWindowCreated() {
   ReplaceText(param.url, core::NewText(downloadUrl));
   param.stopWait = 1000;
   param.threadCount = 1;
-  ReplaceText(param.localFile, ArchivePathInProgramDirectory());
+  ReplaceText(param.localFile, InProgramDirectory(texts::kSeparator, archiveName));
   param.connectTimeout = 5000;
   param.sendTimeout = 5000;
   param.receiveTimeout = 10000;

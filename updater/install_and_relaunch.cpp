@@ -11,6 +11,7 @@
 #include "updater/globals.h"
 #include "updater/handlers.h"
 #include "updater/ids.h"
+#include "updater/program_paths.h"
 #include "updater/texts.h"
 #include "vantrel_settings.h"
 #include "zip/install.h"
@@ -22,14 +23,6 @@ namespace {
 // taskkill /f returns once the end is requested; the files of an ended process may stay held a
 // moment longer, so the extraction waits (bounded) until no process of that image is left.
 constexpr int kApplicationEndWaitMs = 5000;
-
-// The program directory (asked anew) joined with one or two parts; a null part counts as empty.
-char* InProgramDirectory(const char* part, const char* more = nullptr) {
-  char* directory = core::GetProgramDirectory();
-  char* path = core::JoinTexts({directory, part, more});
-  core::FreeMemory(directory);
-  return path;
-}
 
 bool Install(const char* archivePath) {
   char* targetDirectory = InProgramDirectory(texts::kSeparator);
