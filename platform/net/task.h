@@ -7,7 +7,7 @@
 // - Ownership: the task is held by shared_ptr: the controller holds it until the task is
 //   released; StopTask holds a copy while it waits. Transfer threads use it by reference and
 //   are joined by the controller before it lets go.
-// - The Download object's member and Task::owner are guarded by the library-wide ObjectMutex():
+// - The Download object's member and Task::owner are guarded by the service-wide ObjectMutex():
 //   StartTask and StopTask write them, the controller empties them at the release, and
 //   GetBytesReceived reads member and count under it, so the task it names cannot go away
 //   in between. After StopTask has set owner to null the task never writes the object again.

@@ -64,12 +64,14 @@ TEST_F(FtpDownloadTest, LoginTypeAndPasswordNeverLogged) {
   const Case cases[] = {
       {"record login, image", "", "anonymous", "someone@test.io", 1, ".zip", "USER anonymous", "PASS someone@test.io",
        "TYPE I"},
-      {"null slots: defaults", "", nullptr, nullptr, 1, ".zip", "USER anonymous", "PASS guest@example.com", "TYPE I"},
+      {"null slots: defaults", "", nullptr, nullptr, 1, ".zip", "USER anonymous", "PASS caller@test.io", "TYPE I"},
       {"URL login wins", "user:secret@", "anonymous", "x@y.z", 1, ".zip", "USER user", "PASS secret", "TYPE I"},
       {"by extension: listed", "", "anonymous", "a@b.c", 3, ".ZIP", "USER anonymous", "PASS a@b.c", "TYPE I"},
       {"by extension: not listed", "", "anonymous", "a@b.c", 3, ".txt", "USER anonymous", "PASS a@b.c", "TYPE A"},
       {"text", "", "anonymous", "a@b.c", 2, ".zip", "USER anonymous", "PASS a@b.c", "TYPE A"},
   };
+  // The password a null slot stands for is the caller's.
+  net::SetAnonymousPassword("caller@test.io");
   for (const Case& c : cases) {
     Recorder r;
     ScratchDir d;
