@@ -6,6 +6,7 @@
 #include "updater/globals.h"
 #include "updater/handlers.h"
 #include "updater/program_paths.h"
+#include "updater/task_settings.h"
 #include "updater/texts.h"
 #include "vantrel_settings.h"
 
@@ -32,15 +33,9 @@ void ProgressWindowCreated() {
   char* downloadUrl = core::JoinTexts({vantrel::settings::kDownloadBaseUrl, archiveName});
 
   net::TaskParam& param = *taskParam;
-  param.mode = net::kModeDownload;
   ReplaceText(param.url, core::NewText(downloadUrl));
-  param.stopWait = 1000;
-  param.threadCount = 1;
   ReplaceText(param.localFile, InProgramDirectory(texts::kSeparator, archiveName));
-  param.connectTimeout = 5000;
-  param.sendTimeout = 5000;
-  param.receiveTimeout = 10000;
-  param.receiveBlockSize = 10240;
+  WriteDownloadOverrides(param);
   param.eventCallback = &DownloadEvent;
 
   // A refused start leaves nothing running: no event comes and the bar stays at 0.
