@@ -1,6 +1,7 @@
 // The progress window's created event: fixes the archive name, removes an archive left by an
 // earlier run, fills the task record and starts the download. UI thread, inside the window's load.
 #include "core/commands.h"
+#include "core/owned_text.h"
 #include "core/runtime.h"
 #include "net/download.h"
 #include "updater/globals.h"
@@ -15,33 +16,29 @@ namespace updater {
 namespace {
 
 // The record owns its texts: the new one is built first, then the old one released.
-void ReplaceText(char*& slot, char* text) {
+void ReplaceText(char*& slot, core::OwnedText text) {
   core::FreeMemory(slot);
-  slot = text;
+  slot = text.release();
 }
 
 }  // namespace
 
 void ProgressWindowCreated() {
-  core::FreeMemory(archiveName);
+  // The built-in text, constant storage: nothing to release before or after.
   archiveName = texts::kArchiveName;
 
-  char* staleArchive = InProgramDirectory(texts::kSeparator, archiveName);
-  core::RemoveFile(staleArchive);
-  core::FreeMemory(staleArchive);
+  core::RemoveFile(InProgramDirectory(texts::kSeparator, archiveName).get());
 
-  char* downloadUrl = core::JoinTexts({vantrel::settings::kDownloadBaseUrl, archiveName});
+  const core::OwnedText downloadUrl(core::JoinTexts({vantrel::settings::kDownloadBaseUrl, archiveName}));
 
   net::TaskParam& param = *taskParam;
-  ReplaceText(param.url, core::NewText(downloadUrl));
+  ReplaceText(param.url, core::OwnedText(core::NewText(downloadUrl.get())));
   ReplaceText(param.localFile, InProgramDirectory(texts::kSeparator, archiveName));
   WriteDownloadOverrides(param);
   param.eventCallback = &DownloadEvent;
 
   // A refused start leaves nothing running: no event comes and the bar stays at 0.
   net::StartTask(*download, param);
-
-  core::FreeMemory(downloadUrl);
 }
 
 }  // namespace updater

@@ -46,8 +46,7 @@ void InitGlobals() {
 void FreeGlobals() {
   net::StopTask(*download);
   core::FreeMemory(download);
-  // The built-in "vantrelclip.zip" or none: FreeMemory ignores both.
-  core::FreeMemory(archiveName);
+  // archiveName is none or the built-in "vantrelclip.zip", never a block: nothing to release.
   net::TaskParam& param = *taskParam;
   for (char* text : {param.url, param.localFile, param.userName, param.password, param.ftpExtra,
                      param.binaryExtensions, param.proxy, param.referer}) {
