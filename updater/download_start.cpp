@@ -1,11 +1,13 @@
 // The progress window's created event: fixes the archive name, removes an archive left by an
 // earlier run, fills the task record and starts the download. UI thread, inside the window's load.
 #include "core/commands.h"
+#include "core/owned_text.h"
 #include "core/runtime.h"
 #include "net/download.h"
 #include "updater/globals.h"
 #include "updater/handlers.h"
 #include "updater/program_paths.h"
+#include "updater/task_settings.h"
 #include "updater/texts.h"
 #include "vantrel_settings.h"
 
@@ -14,39 +16,29 @@ namespace updater {
 namespace {
 
 // The record owns its texts: the new one is built first, then the old one released.
-void ReplaceText(char*& slot, char* text) {
+void ReplaceText(char*& slot, core::OwnedText text) {
   core::FreeMemory(slot);
-  slot = text;
+  slot = text.release();
 }
 
 }  // namespace
 
 void ProgressWindowCreated() {
-  core::FreeMemory(archiveName);
+  // The built-in text, constant storage: nothing to release before or after.
   archiveName = texts::kArchiveName;
 
-  char* staleArchive = InProgramDirectory(texts::kSeparator, archiveName);
-  core::RemoveFile(staleArchive);
-  core::FreeMemory(staleArchive);
+  core::RemoveFile(InProgramDirectory(texts::kSeparator, archiveName).get());
 
-  char* downloadUrl = core::JoinTexts({vantrel::settings::kDownloadBaseUrl, archiveName});
+  const core::OwnedText downloadUrl(core::JoinTexts({vantrel::settings::kDownloadBaseUrl, archiveName}));
 
   net::TaskParam& param = *taskParam;
-  param.mode = net::kModeDownload;
-  ReplaceText(param.url, core::NewText(downloadUrl));
-  param.stopWait = 1000;
-  param.threadCount = 1;
+  ReplaceText(param.url, core::OwnedText(core::NewText(downloadUrl.get())));
   ReplaceText(param.localFile, InProgramDirectory(texts::kSeparator, archiveName));
-  param.connectTimeout = 5000;
-  param.sendTimeout = 5000;
-  param.receiveTimeout = 10000;
-  param.receiveBlockSize = 10240;
+  WriteDownloadOverrides(param);
   param.eventCallback = &DownloadEvent;
 
   // A refused start leaves nothing running: no event comes and the bar stays at 0.
   net::StartTask(*download, param);
-
-  core::FreeMemory(downloadUrl);
 }
 
 }  // namespace updater

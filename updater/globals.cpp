@@ -5,7 +5,7 @@
 
 #include "core/runtime.h"
 #include "net/download.h"
-#include "vantrel_settings.h"
+#include "updater/task_settings.h"
 
 namespace updater {
 
@@ -16,11 +16,8 @@ net::TaskParam* taskParam = nullptr;
 
 namespace {
 
-constexpr char kAnonymousUser[] = "anonymous";
-constexpr char kBinaryExtensions[] = ".exe|.rar|.zip|.gif|.jpg|.mp3|.rm";
-static_assert(sizeof(vantrel::settings::kFtpPassword) == 17 + 1, "the anonymous-FTP password has 17 characters");
 #if defined(_WIN32) && !defined(_WIN64)
-// The record's slots in their order, 32 bits each (the library reads it by position).
+// The record's slots in their order, 32 bits each (the service reads it by position).
 static_assert(offsetof(net::TaskParam, url) == 1 * 4 && offsetof(net::TaskParam, threadCount) == 5 * 4 &&
               offsetof(net::TaskParam, logCallback) == 13 * 4 && offsetof(net::TaskParam, ftpExtra) == 15 * 4 &&
               offsetof(net::TaskParam, binaryExtensions) == 17 * 4 && offsetof(net::TaskParam, referer) == 19 * 4,
@@ -37,30 +34,19 @@ void InitGlobals() {
   *taskParam = net::TaskParam{};
 
   // Each text a block of its own; logCallback, eventCallback, proxy and referer stay 0.
+  const TaskSettings settings = StartingTaskSettings();
   net::TaskParam& param = *taskParam;
-  param.mode = 1;
   param.url = core::NewText("");
   param.localFile = core::NewText("");
-  param.userName = core::NewText(kAnonymousUser);
-  param.password = core::NewText(vantrel::settings::kFtpPassword);
-  param.threadCount = 1;
-  param.speedLimit = 0;
-  param.connectTimeout = 20000;
-  param.sendTimeout = 20000;
-  param.receiveTimeout = 20000;
-  param.stopWait = 1000;
-  param.receiveBlockSize = 20480;
-  param.sendBlockSize = 1024;
-  param.ftpExtra = core::NewText("");
-  param.ftpTransferType = 1;
-  param.binaryExtensions = core::NewText(kBinaryExtensions);
+  WriteSettings(param, settings, &core::NewText);
+  // A null password slot stands for the starting one.
+  net::SetAnonymousPassword(settings.password);
 }
 
 void FreeGlobals() {
   net::StopTask(*download);
   core::FreeMemory(download);
-  // The built-in "vantrelclip.zip" or none: FreeMemory ignores both.
-  core::FreeMemory(archiveName);
+  // archiveName is none or the built-in "vantrelclip.zip", never a block: nothing to release.
   net::TaskParam& param = *taskParam;
   for (char* text : {param.url, param.localFile, param.userName, param.password, param.ftpExtra,
                      param.binaryExtensions, param.proxy, param.referer}) {

@@ -20,7 +20,8 @@ extern net::TaskParam* taskParam;
 
 // Creates the empty Download object and the TaskParam record with its starting values.
 void InitGlobals();
-// Stops the download task, then releases download, archiveName and taskParam's texts and record.
+// Stops the download task, then releases download and taskParam's texts and record (archiveName
+// only ever refers to the built-in text).
 void FreeGlobals();
 
 }  // namespace updater

@@ -25,11 +25,10 @@ namespace {
 constexpr int kApplicationEndWaitMs = 5000;
 
 bool Install(const char* archivePath) {
-  char* targetDirectory = InProgramDirectory(texts::kSeparator);
+  const core::OwnedText targetDirectory = InProgramDirectory(texts::kSeparator);
   const zip::InstallResult result =
-      zip::VerifyAndUnzip(core::UnitProgressSink(ids::kProgressForm, ids::kZipUnit), archivePath, targetDirectory,
+      zip::VerifyAndUnzip(core::UnitProgressSink(ids::kProgressForm, ids::kZipUnit), archivePath, targetDirectory.get(),
                           vantrel::settings::kUpdatePublicKey);
-  core::FreeMemory(targetDirectory);
   return result == zip::InstallResult::kExtracted;
 }
 
@@ -39,16 +38,13 @@ void InstallAndRelaunch(core::EndGuard installGuard) {
   core::RunCommand(texts::kEndApplication, true, core::kShowHidden);
   core::WaitUntilNoProcess(texts::kApplicationImage, kApplicationEndWaitMs);
 
-  char* archivePath = InProgramDirectory(texts::kSeparator, archiveName);
-  const bool installed = Install(archivePath);
+  const core::OwnedText archivePath = InProgramDirectory(texts::kSeparator, archiveName);
+  const bool installed = Install(archivePath.get());
   // The installation is whole (or untouched) from here: an end on the UI thread may go on.
   installGuard.Release();
 
-  core::RemoveFile(archivePath);
-  core::FreeMemory(archivePath);
-  char* secondExecutable = InProgramDirectory(texts::kSecondExecutable);
-  core::RemoveFile(secondExecutable);
-  core::FreeMemory(secondExecutable);
+  core::RemoveFile(archivePath.get());
+  core::RemoveFile(InProgramDirectory(texts::kSecondExecutable).get());
 
   if (installed) {
     core::ShowMessageBox(texts::kSuccessText, 0, texts::kSuccessTitle);

@@ -5,11 +5,9 @@
 
 namespace updater {
 
-char* InProgramDirectory(const char* part, const char* more) {
-  char* directory = core::GetProgramDirectory();
-  char* path = core::JoinTexts({directory, part, more});
-  core::FreeMemory(directory);
-  return path;
+core::OwnedText InProgramDirectory(const char* part, const char* more) {
+  const core::OwnedText directory(core::GetProgramDirectory());
+  return core::OwnedText(core::JoinTexts({directory.get(), part, more}));
 }
 
 }  // namespace updater

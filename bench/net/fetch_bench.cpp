@@ -7,11 +7,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "net/download.h"
+#include "updater/task_settings.h"
 
 namespace {
 
@@ -27,6 +31,15 @@ std::int64_t lastMs = -1;
 std::int64_t lastBytes = 0;
 std::int64_t previousMs = -1;  // the receive before the last, which may carry a short rest
 std::int64_t previousBytes = 0;
+
+// The record's texts, kept until the process ends.
+std::vector<std::unique_ptr<char[]>> texts;
+
+char* NewText(std::string_view text) {
+  auto block = std::make_unique<char[]>(text.size() + 1);
+  text.copy(block.get(), text.size());
+  return texts.emplace_back(std::move(block)).get();
+}
 
 std::int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -63,24 +76,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: fetch_bench URL FILE [SPEED_LIMIT]\n");
     return 2;
   }
-  std::string url = argv[1];
-  std::string file = argv[2];
-  std::string empty;
   net::TaskParam p{};
-  p.mode = net::kModeDownload;
-  p.url = url.data();
-  p.localFile = file.data();
-  p.threadCount = 1;
-  p.speedLimit = argc > 3 ? std::atoi(argv[3]) : 0;
-  p.connectTimeout = 5000;
-  p.sendTimeout = 5000;
-  p.receiveTimeout = 10000;
-  p.stopWait = 1000;
-  p.receiveBlockSize = 10240;
-  p.sendBlockSize = 1024;
+  updater::WriteSettings(p, updater::DownloadTaskSettings(), &NewText);
+  p.url = NewText(argv[1]);
+  p.localFile = NewText(argv[2]);
+  if (argc > 3) p.speedLimit = std::atoi(argv[3]);
   p.eventCallback = &OnEvent;
-  p.ftpTransferType = 1;
-  p.ftpExtra = empty.data();
   net::Download download{nullptr};
   const std::int64_t start = NowMs();
   if (!net::StartTask(download, p)) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Download benchmark: the service (updater settings: one connection, 10240-byte receives)
-# against curl, fetching the same file from nginx on 127.0.0.1, alternately, several rounds.
+# Download benchmark: the service with the updater's settings (updater/task_settings: one
+# connection, 10240-byte receives) against curl, fetching the same file from nginx on
+# 127.0.0.1, alternately, several rounds.
 # Reports the wall-time ratio (service / curl, median of the rounds), each one's peak RSS, the
 # service's peak RSS on a small file (memory must not grow with the size), and the speed
 # limit's accuracy. Uses build/native (configures and builds fetch_bench there if needed).

@@ -74,12 +74,14 @@ void DropGuardsOfThisThread() {
   state.released.notify_all();
 }
 
+#ifdef VANTREL_TEST_SEAMS
 void ResetEndStateForTests() {
   EndState& state = State();
   std::lock_guard lock(state.mutex);
   state.begun = false;
   state.cleanupClaimed = false;
 }
+#endif
 
 }  // namespace detail
 

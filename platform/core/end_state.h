@@ -23,7 +23,9 @@ bool WaitForGuards(int limitMs);
 // never returns to release them (a fatal error): the clean-up must not wait for it.
 void DropGuardsOfThisThread();
 
+#ifdef VANTREL_TEST_SEAMS
 // Test seam: forgets the end, so that one test process can go through it more than once.
 void ResetEndStateForTests();
+#endif
 
 }  // namespace core::detail

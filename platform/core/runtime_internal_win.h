@@ -9,6 +9,8 @@
 
 namespace core::detail {
 
+class Unit;
+
 HINSTANCE Instance();
 // The path of the program's executable, read anew (empty when it cannot be read). Any thread.
 std::string ModulePath();
@@ -31,6 +33,9 @@ void RegisterWindowClasses();
 int LoadedWindowCount();
 void DestroyAllWindows();
 void DeliverUnitEvent(const PostedUnitEvent& event);
+// The window of a loaded form, or one of its units; null when not loaded.
+HWND LoadedWindowHandle(std::uint32_t formId);
+Unit* LoadedUnit(std::uint32_t formId, std::uint32_t unitId);
 void ReleaseWindowResources();
 
 // The end clean-up on the UI thread, once; later calls do nothing.

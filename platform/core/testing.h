@@ -1,5 +1,5 @@
-// Seams that only tests use: a look inside the loaded windows and units. Never called by the
-// product. UI thread only.
+// Seams that only tests use: a look inside the loaded windows and units. Built only into the
+// runtime's test variant (vantrel_core_testing). UI thread only.
 #pragma once
 
 #include <cstdint>

@@ -17,18 +17,4 @@ std::unique_ptr<Unit> MakeUnit(const UnitDefinition& definition) {
   return nullptr;
 }
 
-bool ReadTimerState(const Unit& unit, TimerUnitState& state) {
-  const auto* timer = dynamic_cast<const TimerUnit*>(&unit);
-  if (timer == nullptr) return false;
-  state = timer->state();
-  return true;
-}
-
-bool ReadLinkState(const Unit& unit, LinkUnitState& state) {
-  const auto* link = dynamic_cast<const HyperLinkerUnit*>(&unit);
-  if (link == nullptr) return false;
-  state = {link->hover(), link->visited()};
-  return true;
-}
-
 }  // namespace core::detail

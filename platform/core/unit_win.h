@@ -71,17 +71,11 @@ void RegisterUnitClasses();
 
 std::unique_ptr<Unit> MakeUnit(const UnitDefinition& definition);
 
-// The unit types' own state, for the test seam.
+// A timer's own state, as the tests look at it.
 struct TimerUnitState {
   std::int32_t interval;
   bool running;
   int starts;
 };
-bool ReadTimerState(const Unit& unit, TimerUnitState& state);
-struct LinkUnitState {
-  bool hover;
-  bool visited;
-};
-bool ReadLinkState(const Unit& unit, LinkUnitState& state);
 
 }  // namespace core::detail

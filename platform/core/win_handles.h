@@ -56,10 +56,4 @@ struct IconTraits {
 };
 using UniqueIcon = UniqueWin32<HICON, IconTraits>;
 
-struct WindowTraits {
-  static HWND Invalid() { return nullptr; }
-  static void Close(HWND window) { DestroyWindow(window); }
-};
-using UniqueWindow = UniqueWin32<HWND, WindowTraits>;
-
 }  // namespace core

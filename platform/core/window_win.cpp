@@ -13,7 +13,6 @@
 #include "core/paint_win.h"
 #include "core/runtime.h"
 #include "core/runtime_internal_win.h"
-#include "core/testing.h"
 #include "core/unit_win.h"
 #include "core/win_handles.h"
 #include "core/win_text.h"
@@ -336,40 +335,21 @@ std::int64_t GetUnitProperty(std::uint32_t formId, std::uint32_t unitId, int ind
 
 bool IsWindowLoaded(std::uint32_t formId) { return FindLoaded(formId) != nullptr; }
 
+namespace detail {
+
+HWND LoadedWindowHandle(std::uint32_t formId) {
+  LoadedWindow* window = FindLoaded(formId);
+  return window == nullptr ? nullptr : window->window;
+}
+
+Unit* LoadedUnit(std::uint32_t formId, std::uint32_t unitId) { return FindLoadedUnit(formId, unitId); }
+
+}  // namespace detail
+
 std::function<void(int percent)> UnitProgressSink(std::uint32_t formId, std::uint32_t unitId) {
   return [formId, unitId](int percent) {
     detail::PostUnitEvent({formId, unitId, kEventZipProgress, static_cast<std::int32_t>(percent)});
   };
 }
-
-namespace testing {
-
-void* FormWindowHandle(std::uint32_t formId) {
-  LoadedWindow* window = FindLoaded(formId);
-  return window == nullptr ? nullptr : window->window;
-}
-
-void* UnitWindowHandle(std::uint32_t formId, std::uint32_t unitId) {
-  detail::Unit* unit = FindLoadedUnit(formId, unitId);
-  return unit == nullptr ? nullptr : unit->window();
-}
-
-bool ReadTimer(std::uint32_t formId, std::uint32_t unitId, TimerState& state) {
-  detail::Unit* unit = FindLoadedUnit(formId, unitId);
-  detail::TimerUnitState inner{};
-  if (unit == nullptr || !detail::ReadTimerState(*unit, inner)) return false;
-  state = {inner.interval, inner.running, inner.starts};
-  return true;
-}
-
-bool ReadLink(std::uint32_t formId, std::uint32_t unitId, LinkState& state) {
-  detail::Unit* unit = FindLoadedUnit(formId, unitId);
-  detail::LinkUnitState inner{};
-  if (unit == nullptr || !detail::ReadLinkState(*unit, inner)) return false;
-  state = {inner.hover, inner.visited};
-  return true;
-}
-
-}  // namespace testing
 
 }  // namespace core

@@ -106,7 +106,6 @@ Outcome PrepareFile(Task& t, Connection& c, std::int64_t total, const std::strin
   }
   {
     std::lock_guard<std::mutex> lock(t.mutex);
-    t.localPath = path;
     t.totalSize = total;
   }
   PlanSegments(t, c, total);

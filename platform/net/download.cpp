@@ -2,21 +2,21 @@
 // See task.h for the threading contract.
 #include "net/download.h"
 
-#include <atomic>
-#include "net/clock.h"
 #include <memory>
 #include <new>
 #include <system_error>
 #include <thread>
 
+#include "net/clock.h"
 #include "net/task.h"
-#include "net/testing.h"
+#ifdef VANTREL_TEST_SEAMS
+#include "net/seams.h"
+#endif
 
 namespace net {
 
 namespace {
 constexpr int kStopStepMs = 20;
-std::atomic<int> lastStopWaitSteps{0};
 }  // namespace
 
 bool StartTask(Download& download, const TaskParam& param) {
@@ -63,7 +63,9 @@ void StopTask(Download& download) {
     ++steps;
     if (task->running.load() == 0) break;
   }
-  lastStopWaitSteps.store(steps);
+#ifdef VANTREL_TEST_SEAMS
+  seams::NoteStopWaitSteps(steps);
+#endif
   {
     std::lock_guard<std::mutex> lock(task->mutex);
     task->endRequested = true;
@@ -73,9 +75,5 @@ void StopTask(Download& download) {
   if (download.task == task.get()) download.task = nullptr;
   task->owner = nullptr;
 }
-
-namespace testing {
-int LastStopWaitSteps() { return lastStopWaitSteps.load(); }
-}  // namespace testing
 
 }  // namespace net

@@ -1,9 +1,10 @@
 // The download service: starts, watches and stops the one task of a Download object.
-// Threading: StartTask and StopTask are called on one thread (the UI thread in the updater);
+// Threading: StartTask and StopTask are called on one thread (the caller's UI thread, say);
 // GetBytesReceived may be called on it at any moment while the task's threads run or end.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "net/task_param.h"
 
@@ -22,5 +23,10 @@ std::int32_t GetBytesReceived(Download& download);
 // connections, asks its controller to end it (TaskEnded still comes, on that thread) and empties
 // the object. After return the task never writes into the object's storage again.
 void StopTask(Download& download);
+
+// The FTP password that a record's null password slot stands for: by convention the e-mail
+// address of the program's user or maker, which only the calling program knows (empty until
+// set). Any thread; holds for the tasks started after the call.
+void SetAnonymousPassword(std::string_view password);
 
 }  // namespace net

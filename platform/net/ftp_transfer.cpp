@@ -5,7 +5,6 @@
 
 #include "net/ftp_reply.h"
 #include "net/transfer.h"
-#include "vantrel_settings.h"
 
 namespace net {
 
@@ -128,8 +127,8 @@ class FtpSession {
 Outcome FtpAttempt(Task& t, Connection& c) {
   const TaskConfig& cfg = t.config;
   const std::string user = t.url.hasUser ? t.url.user : cfg.userName.value_or("anonymous");
-  const std::string password =
-      t.url.hasUser ? t.url.password : cfg.password.value_or(vantrel::settings::kFtpPassword);
+  // A null password slot was given the caller's anonymous password when the record was copied.
+  const std::string password = t.url.hasUser ? t.url.password : cfg.password.value_or("");
   const std::string path = PercentDecode(t.url.path, false);
   if (user.size() >= kFtpLoginField || password.size() >= kFtpLoginField) {
     t.Log(&c, 3, "FTP user name or password too long");

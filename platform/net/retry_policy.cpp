@@ -1,29 +1,23 @@
 #include "net/retry_policy.h"
 
-#include <atomic>
-
-#include "net/testing.h"
+#ifdef VANTREL_TEST_SEAMS
+#include "net/seams.h"
+#endif
 
 namespace net {
 
-namespace {
-std::atomic<int> retryDelayForTests{-1};
-std::atomic<int> maxRetriesForTests{-1};
-}  // namespace
-
 int RetryDelayMs() {
-  const int v = retryDelayForTests.load();
-  return v >= 0 ? v : kRetryDelayMs;
+#ifdef VANTREL_TEST_SEAMS
+  if (const int ms = seams::RetryDelayMs(); ms >= 0) return ms;
+#endif
+  return kRetryDelayMs;
 }
 
 int MaxRetries() {
-  const int v = maxRetriesForTests.load();
-  return v >= 0 ? v : kMaxRetries;
+#ifdef VANTREL_TEST_SEAMS
+  if (const int count = seams::MaxRetries(); count >= 0) return count;
+#endif
+  return kMaxRetries;
 }
-
-namespace testing {
-void SetRetryDelayForTests(int ms) { retryDelayForTests.store(ms); }
-void SetMaxRetriesForTests(int count) { maxRetriesForTests.store(count); }
-}  // namespace testing
 
 }  // namespace net

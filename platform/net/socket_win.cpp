@@ -1,5 +1,5 @@
 // Winsock for the Windows build. WSAStartup runs once per process and is never undone:
-// the updater's sockets live until the process ends.
+// the service's sockets may be used until the process ends.
 #include <winsock2.h>
 #include <ws2tcpip.h>
 

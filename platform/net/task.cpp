@@ -99,8 +99,8 @@ void RunController(std::shared_ptr<Task> task) {
     std::lock_guard<std::mutex> lock(t.mutex);
     value = t.stop.load() ? t.bytesReceived.load() : EventValue(t.totalSize);
   }
-  // Closed first: TaskEnded may open, move or delete the file (the updater extracts and
-  // deletes the archive from inside it).
+  // Closed first: TaskEnded may open, move or delete the file (a caller may unpack and delete
+  // a downloaded archive from inside it).
   t.file.Close();
   if (t.config.eventCallback != nullptr) t.config.eventCallback(kTaskEnded, 0, value, 0, t.Handle());
   {

@@ -7,11 +7,11 @@
 // - Ownership: the task is held by shared_ptr: the controller holds it until the task is
 //   released; StopTask holds a copy while it waits. Transfer threads use it by reference and
 //   are joined by the controller before it lets go.
-// - The Download object's member and Task::owner are guarded by the library-wide ObjectMutex():
+// - The Download object's member and Task::owner are guarded by the service-wide ObjectMutex():
 //   StartTask and StopTask write them, the controller empties them at the release, and
 //   GetBytesReceived reads member and count under it, so the task it names cannot go away
 //   in between. After StopTask has set owner to null the task never writes the object again.
-// - Task::mutex guards the queue, the end flags, the size, the file path and the segment plan.
+// - Task::mutex guards the queue, the end flags, the size and the segment plan.
 //   Callbacks are never called with a lock held, so a callback may call StopTask,
 //   GetBytesReceived or StartTask.
 // - Delivery: transfer threads queue events and log lines (Raise, Log); the controller delivers
@@ -95,9 +95,8 @@ struct Task : std::enable_shared_from_this<Task> {
   std::int64_t totalSize = -1;
   bool sizeAnnounced = false;
   std::vector<Segment> segmentsToStart;
-  // Written once by the first connection before the file is published (fileReady), then only
-  // read; the file handle is safe for writes at disjoint places from several threads.
-  std::string localPath;
+  // Opened once by the first connection before it is published (fileReady); the handle is
+  // safe for writes at disjoint places from several threads.
   File file;
   std::atomic<bool> fileReady{false};
 

@@ -1,8 +1,28 @@
 #include "net/task_config.h"
 
+#include <mutex>
+
+#include "net/download.h"
+
 namespace net {
 
 namespace {
+
+struct AnonymousLogin {
+  std::mutex mutex;
+  std::string password;
+};
+
+AnonymousLogin& Anonymous() {
+  static AnonymousLogin login;
+  return login;
+}
+
+std::string AnonymousPassword() {
+  AnonymousLogin& login = Anonymous();
+  std::lock_guard lock(login.mutex);
+  return login.password;
+}
 
 std::optional<std::string> CopyText(const char* text) {
   if (text == nullptr) return std::nullopt;
@@ -25,7 +45,7 @@ CopyResult CopyRecord(const TaskParam& param, TaskConfig& out) {
   c.url = CopyText(param.url);
   c.localFile = CopyText(param.localFile);
   c.userName = CopyText(param.userName);
-  c.password = CopyText(param.password);
+  c.password = param.password != nullptr ? CopyText(param.password) : CopyText(AnonymousPassword().c_str());
   c.threadCount = param.threadCount;
   c.speedLimit = param.speedLimit;
   c.connectTimeout = param.connectTimeout;
@@ -55,6 +75,12 @@ std::size_t EffectiveBlockSize(const TaskConfig& config) {
     return static_cast<std::size_t>(kReceiveBufferSize);
   }
   return static_cast<std::size_t>(config.receiveBlockSize);
+}
+
+void SetAnonymousPassword(std::string_view password) {
+  AnonymousLogin& login = Anonymous();
+  std::lock_guard lock(login.mutex);
+  login.password.assign(password);
 }
 
 int EffectiveTimeout(std::int32_t ms) { return ms > 0 ? ms : 20000; }

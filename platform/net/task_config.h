@@ -42,8 +42,9 @@ struct TaskConfig {
 
 enum class CopyResult { kOk, kNotADownload, kTextTooLong };
 
-// Copies `param`: texts without any CR or LF byte, null staying null, `proxy` only when set
-// and not empty, 0x1000 set in the mode. A direction other than download, or a text longer
+// Copies `param`: texts without any CR or LF byte, null staying null (but a null password
+// becomes the anonymous password, see SetAnonymousPassword), `proxy` only when set and not
+// empty, 0x1000 set in the mode. A direction other than download, or a text longer
 // than its task field, is refused.
 CopyResult CopyRecord(const TaskParam& param, TaskConfig& out);
 

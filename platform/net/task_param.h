@@ -1,4 +1,4 @@
-// The download task record and the download object, as the updater fills and holds them.
+// The download task record and the download object, as the caller fills and holds them.
 // Both are C-layout records of 32-bit slots on the 32-bit Windows build.
 #pragma once
 
@@ -42,8 +42,8 @@ struct TaskParam {
 
 struct Task;
 
-// The download object: its one member is the task that runs for it, or null. The updater owns
-// the storage; the library writes the member (StartTask, StopTask, and the task when it ends).
+// The download object: its one member is the task that runs for it, or null. The caller owns
+// the storage; the service writes the member (StartTask, StopTask, and the task when it ends).
 struct Download {
   Task* task;
 };

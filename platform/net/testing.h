@@ -1,5 +1,5 @@
-// Seams for the service's tests only; the product never calls them. Each value holds for the
-// tasks started after the call, process-wide.
+// Seams for the service's tests only, built only into its test variant (vantrel_net_testing).
+// Each value holds for the tasks started after the call, process-wide.
 #pragma once
 
 namespace net::testing {

@@ -1,5 +1,5 @@
 // The window runtime in-process: loading from definitions, the owner rule, closing, the unit
-// types' setters, the ZIP unit's progress hand-off and the hyperlink.
+// types' setters, the ZIP unit's progress hand-off, the resources and the hyperlink.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -14,46 +14,23 @@
 #include "core/testing.h"
 #include "core/window.h"
 #include "driver.h"
+#include "runtime_fixture.h"
 #include "test_forms.h"
 
 namespace {
 
+using core_test::FormWindow;
+using core_test::PumpFor;
+using core_test::PumpUntil;
+using core_test::RuntimeTest;
 using test_forms::Log;
 
-std::string g_appPath;  // core_test_app.exe, from the command line
-
-template <typename Done>
-bool PumpUntil(Done done, DWORD timeoutMs = 5000) {
-  const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-  for (;;) {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      if (message.message == WM_QUIT) continue;  // the last test window closed; the tests go on
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-    if (done()) return true;
-    if (GetTickCount64() >= deadline) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-  }
-}
-
-void PumpFor(DWORD ms) {
-  PumpUntil([] { return false; }, ms);
-}
-
-HWND FormWindow(std::uint32_t formId) { return static_cast<HWND>(core::testing::FormWindowHandle(formId)); }
 HWND UnitWindow(std::uint32_t unitId) {
   return static_cast<HWND>(core::testing::UnitWindowHandle(test_forms::kFormA, unitId));
 }
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public RuntimeTest {
  protected:
-  static void SetUpTestSuite() {
-    static bool started = false;
-    if (!started) core::StartRuntime(test_forms::Forms());
-    started = true;
-  }
   void SetUp() override {
     // Each test here may close the last window, which begins the end; the next one starts anew.
     core::detail::ResetEndStateForTests();
@@ -328,72 +305,6 @@ TEST_F(WindowTest, TheProgramIconAndTheHandCursorAreResources) {
   if (info.hbmColor != nullptr) DeleteObject(info.hbmColor);
 }
 
-TEST_F(WindowTest, MemoryBlocksTextsAndTheConstantTextRule) {
-  auto* block = static_cast<unsigned char*>(core::AllocateMemory(64));
-  for (int i = 0; i < 64; ++i) ASSERT_EQ(block[i], 0) << "byte " << i;
-  core::FreeMemory(block);
-  core::FreeMemory(nullptr);
-  core::FreeMemory("a built-in constant text");  // ignored, not a heap block
-  char* text = core::JoinTexts({"C:\\dir", nullptr, "\\", "文件.zip"});
-  EXPECT_STREQ(text, "C:\\dir\\文件.zip");
-  core::FreeMemory(text);
-  char* empty = core::NewText("");
-  EXPECT_STREQ(empty, "");
-  core::FreeMemory(empty);
-}
-
-TEST_F(WindowTest, ProgramDirectoryFilesAndCommands) {
-  char* directory = core::GetProgramDirectory();
-  char module[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, module, MAX_PATH);
-  std::string expected(module);
-  expected.resize(expected.find_last_of('\\'));
-  EXPECT_EQ(std::string(directory), expected);
-  char current[MAX_PATH] = {};
-  GetCurrentDirectoryA(MAX_PATH, current);
-  EXPECT_EQ(std::string(current), expected) << "the program directory is made current at start";
-
-  const std::string file = expected + "\\remove-me.txt";
-  HANDLE created = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  ASSERT_NE(created, INVALID_HANDLE_VALUE);
-  CloseHandle(created);
-  EXPECT_TRUE(core::RemoveFile(file.c_str()));
-  EXPECT_FALSE(core::RemoveFile(file.c_str()));
-  core::FreeMemory(directory);
-
-  // The test app without arguments ends at once with code 2: awaited to its end.
-  const std::string command = "\"" + driver::Utf8(driver::WindowsPath(g_appPath)) + "\"";
-  EXPECT_TRUE(core::RunCommand(command.c_str(), true, core::kShowHidden));
-  EXPECT_FALSE(core::RunCommand("\"Z:\\no\\such\\program.exe\"", true, std::nullopt));
-}
-
-TEST_F(WindowTest, MessageBoxShowsGbkTextsThroughTheWideApiAndReturnsTheButton) {
-  struct Case {
-    unsigned flags;
-    bool icon;
-  };
-  for (const Case& c : {Case{0, false}, Case{MB_ICONWARNING, true}}) {
-    int pressed = 0;
-    std::thread box([&] { pressed = core::ShowMessageBox("更新成功！确定后返回程序！", c.flags, "恭喜"); });
-    HWND window = driver::WaitForMessageBox(GetCurrentProcessId(), L"恭喜", 10000);
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(driver::MessageBoxText(window), L"更新成功！确定后返回程序！");
-    bool iconShown = false;
-    for (HWND child : driver::Children(window)) {
-      const driver::WindowInfo info = driver::Inspect(child);
-      // Wine keeps an empty icon control in a box without icon: the icon itself tells.
-      if (info.className == L"Static" && (info.style & SS_TYPEMASK) == SS_ICON && info.visible &&
-          SendMessageW(child, STM_GETICON, 0, 0) != 0) {
-        iconShown = true;
-      }
-    }
-    EXPECT_EQ(iconShown, c.icon) << "flags " << c.flags;
-    EXPECT_TRUE(driver::PressOk(window));
-    box.join();
-    EXPECT_EQ(pressed, IDOK);
-  }
-}
-
 // True when some pixel of the unit, freshly painted, has exactly this colour (the text's strokes).
 bool ShowsColour(HWND unit, COLORREF colour) {
   RedrawWindow(unit, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
@@ -437,7 +348,7 @@ TEST_F(WindowInputTest, EscClosesOnlyWithoutModifiersAndAltF4Closes) {
 
 TEST_F(WindowInputTest, HyperLinkerHoversAndOpensOnThePress) {
   // The target: the test app itself, which ends at once without arguments.
-  test_forms::SetLinkTarget(driver::Utf8(driver::WindowsPath(g_appPath)));
+  test_forms::SetLinkTarget(driver::Utf8(driver::WindowsPath(core_test::AppPath())));
   ASSERT_TRUE(LoadA());
   ASSERT_TRUE(driver::BringToFront(FormWindow(test_forms::kFormA)));
   const auto link = [] {
@@ -515,7 +426,7 @@ TEST_F(WindowInputTest, HyperLinkerFallsBackToThePageProgramOfHtm) {
 
   // The page program: the test app, which ends at once with one argument. (Wine merges no
   // per-user classes into HKEY_CLASSES_ROOT, so the association goes there, and away again.)
-  const std::wstring command = L"\"" + driver::WindowsPath(g_appPath) + L"\" \"%1\"";
+  const std::wstring command = L"\"" + driver::WindowsPath(core_test::AppPath()) + L"\" \"%1\"";
   RegSetKeyValueW(HKEY_CLASSES_ROOT, L".htm", nullptr, REG_SZ, L"VantrelTestPage", 32);
   RegSetKeyValueW(HKEY_CLASSES_ROOT, L"VantrelTestPage\\shell\\open\\command", nullptr, REG_SZ,
                   command.c_str(), static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
@@ -527,9 +438,3 @@ TEST_F(WindowInputTest, HyperLinkerFallsBackToThePageProgramOfHtm) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  if (argc > 1) g_appPath = argv[1];
-  return RUN_ALL_TESTS();
-}

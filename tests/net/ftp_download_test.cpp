@@ -3,6 +3,7 @@
 
 #include <atomic>
 
+#include "download_fixture.h"
 #include "loopback_server.h"
 #include "net/download.h"
 #include "net/task.h"
@@ -12,8 +13,6 @@
 
 namespace nettest {
 namespace {
-
-constexpr int kEndWaitMs = 30000;
 
 std::string FtpUrl(const std::string& name, const std::string& login = "") {
   return "ftp://" + login + "127.0.0.1:" + std::to_string(Ports().ftp) + "/" + name;
@@ -25,29 +24,7 @@ std::string UniqueName(const std::string& stem, const std::string& extension) {
   return stem + "_" + std::to_string(Ports().http) + "_" + std::to_string(n.fetch_add(1)) + extension;
 }
 
-class FtpDownloadTest : public ::testing::Test {
- protected:
-  void SetUp() override { net::testing::SetRetryDelayForTests(50); }
-  void TearDown() override {
-    net::StopTask(download);
-    for (int i = 0; i < 1000; ++i) {
-      {
-        std::lock_guard<std::mutex> lock(net::ObjectMutex());
-        if (download.task == nullptr) break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    net::testing::SetRetryDelayForTests(-1);
-  }
-  void Run(Record& record, Recorder& r) {
-    ASSERT_TRUE(net::StartTask(download, record.param()));
-    ASSERT_TRUE(r.WaitForEnd(kEndWaitMs)) << "TaskEnded never came";
-    EXPECT_EQ(r.Codes().back(), net::kTaskEnded);
-  }
-
-  ScratchDir dir;
-  net::Download download{nullptr};
-};
+using FtpDownloadTest = DownloadFixture;
 
 TEST_F(FtpDownloadTest, LoginTypeAndPasswordNeverLogged) {
   struct Case {
@@ -64,12 +41,14 @@ TEST_F(FtpDownloadTest, LoginTypeAndPasswordNeverLogged) {
   const Case cases[] = {
       {"record login, image", "", "anonymous", "someone@test.io", 1, ".zip", "USER anonymous", "PASS someone@test.io",
        "TYPE I"},
-      {"null slots: defaults", "", nullptr, nullptr, 1, ".zip", "USER anonymous", "PASS guest@example.com", "TYPE I"},
+      {"null slots: defaults", "", nullptr, nullptr, 1, ".zip", "USER anonymous", "PASS caller@test.io", "TYPE I"},
       {"URL login wins", "user:secret@", "anonymous", "x@y.z", 1, ".zip", "USER user", "PASS secret", "TYPE I"},
       {"by extension: listed", "", "anonymous", "a@b.c", 3, ".ZIP", "USER anonymous", "PASS a@b.c", "TYPE I"},
       {"by extension: not listed", "", "anonymous", "a@b.c", 3, ".txt", "USER anonymous", "PASS a@b.c", "TYPE A"},
       {"text", "", "anonymous", "a@b.c", 2, ".zip", "USER anonymous", "PASS a@b.c", "TYPE A"},
   };
+  // The password a null slot stands for is the caller's.
+  net::SetAnonymousPassword("caller@test.io");
   for (const Case& c : cases) {
     Recorder r;
     ScratchDir d;
@@ -79,7 +58,7 @@ TEST_F(FtpDownloadTest, LoginTypeAndPasswordNeverLogged) {
     record.Set(&net::TaskParam::userName, c.user);
     record.Set(&net::TaskParam::password, c.password);
     record.param().ftpTransferType = c.type;
-    Run(record, r);
+    RunToEnd(record, r);
     if (std::string(c.sentType) == "TYPE I") {
       EXPECT_TRUE(SameBytes(ReadFile(d.Path("f.bin")), Pattern(0, 5000))) << c.name;
     } else {
@@ -101,46 +80,42 @@ TEST_F(FtpDownloadTest, LoginTypeAndPasswordNeverLogged) {
 }
 
 TEST_F(FtpDownloadTest, LostDataConnectionResumesWithRest) {
-  Recorder r;
   const std::string file = UniqueName("drop7000", ".zip");
   AddFtpFile(file, 30000);
   Record record(FtpUrl(file), dir.Path(file));
-  Run(record, r);
+  RunToEnd(record);
   EXPECT_TRUE(SameBytes(ReadFile(dir.Path(file)), Pattern(0, 30000)));
   EXPECT_NE(FtpLog(file).find("REST 7000\n"), std::string::npos) << FtpLog(file);
-  EXPECT_EQ(r.Count(net::kSizeKnown), 1);
-  EXPECT_EQ(r.BytesReported(), 30000);
+  EXPECT_EQ(recorder.Count(net::kSizeKnown), 1);
+  EXPECT_EQ(recorder.BytesReported(), 30000);
 }
 
 TEST_F(FtpDownloadTest, SegmentsOverFtp) {
-  Recorder r;
   const std::string file = UniqueName("seg", ".zip");
   AddFtpFile(file, 50000);
   Record record(FtpUrl(file), dir.Path(file));
   record.param().threadCount = 2;
-  Run(record, r);
+  RunToEnd(record);
   EXPECT_TRUE(SameBytes(ReadFile(dir.Path(file)), Pattern(0, 50000)));
   EXPECT_NE(FtpLog(file).find("REST 25000\n"), std::string::npos);
-  EXPECT_EQ(r.Count(net::kConnectionStarted), 2);
+  EXPECT_EQ(recorder.Count(net::kConnectionStarted), 2);
 }
 
 TEST_F(FtpDownloadTest, MissingFileFailsAtOnce) {
-  Recorder r;
   const std::string file = UniqueName("missing", ".zip");
   Record record(FtpUrl(file), dir.Path("m.zip"));
-  Run(record, r);
-  EXPECT_EQ(r.Codes(), (std::vector<std::int32_t>{net::kConnectionStarted, net::kConnectionFailed, net::kTaskEnded}));
+  RunToEnd(record);
+  EXPECT_EQ(recorder.Codes(), (std::vector<std::int32_t>{net::kConnectionStarted, net::kConnectionFailed, net::kTaskEnded}));
   EXPECT_FALSE(FileExists(dir.Path("m.zip")));
   int retries = 0;
-  for (const LogLine& l : r.Logs()) retries += l.text.rfind("retry ", 0) == 0 ? 1 : 0;
+  for (const LogLine& l : recorder.Logs()) retries += l.text.rfind("retry ", 0) == 0 ? 1 : 0;
   EXPECT_EQ(retries, 0);
 }
 
 TEST_F(FtpDownloadTest, EncodedLineBreakInThePathIsRefused) {
-  Recorder r;
   Record record(FtpUrl("a.zip%0D%0ADELE%20a.zip"), dir.Path("m.zip"));
-  Run(record, r);
-  EXPECT_EQ(r.Count(net::kConnectionFailed), 1);
+  RunToEnd(record);
+  EXPECT_EQ(recorder.Count(net::kConnectionFailed), 1);
 }
 
 }  // namespace

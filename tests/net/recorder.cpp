@@ -8,19 +8,23 @@
 #include <iterator>
 #include <random>
 #include <stdexcept>
+#include <string_view>
+
+#include "updater/task_settings.h"
 
 namespace nettest {
 
 namespace {
 std::atomic<Recorder*> current{nullptr};
 
-char* Duplicate(const char* text) {
-  if (text == nullptr) return nullptr;
-  const std::size_t n = std::strlen(text);
-  auto* block = new char[n + 1];
-  std::memcpy(block, text, n + 1);
+char* NewBlock(std::string_view text) {
+  auto* block = new char[text.size() + 1];
+  std::memcpy(block, text.data(), text.size());
+  block[text.size()] = '\0';
   return block;
 }
+
+char* Duplicate(const char* text) { return text == nullptr ? nullptr : NewBlock(text); }
 }  // namespace
 
 Recorder::Recorder() : previous_(current.exchange(this)) {}
@@ -113,24 +117,11 @@ void Recorder::OnLog(std::uintptr_t connection, const char* time, const char* te
 }
 
 Record::Record(const std::string& url, const std::string& localFile) {
-  param_.mode = 0x1000;
-  param_.url = Duplicate(url.c_str());
-  param_.localFile = Duplicate(localFile.c_str());
-  param_.userName = Duplicate("anonymous");
-  param_.password = Duplicate("guest@example.com");
-  param_.threadCount = 1;
-  param_.speedLimit = 0;
-  param_.connectTimeout = 5000;
-  param_.sendTimeout = 5000;
-  param_.receiveTimeout = 10000;
-  param_.stopWait = 1000;
-  param_.receiveBlockSize = 10240;
-  param_.sendBlockSize = 1024;
+  updater::WriteSettings(param_, updater::DownloadTaskSettings(), &NewBlock);
+  param_.url = NewBlock(url);
+  param_.localFile = NewBlock(localFile);
   param_.logCallback = &Recorder::OnLog;
   param_.eventCallback = &Recorder::OnEvent;
-  param_.ftpExtra = Duplicate("");
-  param_.ftpTransferType = 1;
-  param_.binaryExtensions = Duplicate(".exe|.rar|.zip|.gif|.jpg|.mp3|.rm");
 }
 
 Record::~Record() {

@@ -69,7 +69,7 @@ class Recorder {
   Recorder* previous_ = nullptr;
 };
 
-// A record with the starting values and the recorder's callbacks; owns its texts.
+// A record with the updater's download settings and the recorder's callbacks; owns its texts.
 class Record {
  public:
   explicit Record(const std::string& url, const std::string& localFile);

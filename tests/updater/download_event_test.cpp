@@ -22,15 +22,18 @@ TEST(DownloadEvent, SizeKnownStoresTheSignedSizeExactly) {
   }
 }
 
+// Every code but SizeKnown and TaskEnded, and codes the service never raises: answered 0 (for
+// FileExists: save under a numbered name), the size left alone.
 TEST(DownloadEvent, EveryOtherCodeChangesNothingAndAnswersZero) {
-  const std::int32_t codes[] = {2, 5, 6, 7, 8, 9, 16, 17, 18, 99, 0, -1};
+  const std::int32_t codes[] = {net::kUploadFileExists, net::kConnectionStarted, net::kFirstSegment,
+                                net::kNextSegment,      net::kConnectionEnded,   net::kConnectionFailed,
+                                net::kBytesReceived,    net::kBytesSent,         net::kFileExists,
+                                99,                     0,                       -1};
   for (std::int32_t code : codes) {
     updater::totalBytes = 4096.0;
     EXPECT_EQ(updater::DownloadEvent(code, 0x1234, 777, 888, 0x5678), 0) << "code " << code;
     EXPECT_EQ(updater::totalBytes.load(), 4096.0) << "code " << code;
   }
-  // FileExists is answered 0, whatever it carries: save under a numbered name.
-  EXPECT_EQ(updater::DownloadEvent(net::kFileExists, 1, 100, 200, 1), 0);
 }
 
 }  // namespace
