@@ -117,7 +117,7 @@ char32_t UpperLikeWindows(char32_t c) {
 }
 
 // One UTF-8 sequence at `at` of two or three bytes (the letters folded here need no more);
-// 0 when there is none there.
+// 0 when there is none there, an overlong form included (it is no UTF-8).
 std::size_t Utf8Sequence(std::string_view text, std::size_t at, char32_t& code) {
   const auto lead = static_cast<unsigned char>(text[at]);
   const std::size_t length = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 0;
@@ -128,7 +128,7 @@ std::size_t Utf8Sequence(std::string_view text, std::size_t at, char32_t& code) 
     if ((next & 0xC0) != 0x80) return 0;
     code = (code << 6) | (next & 0x3F);
   }
-  return length;
+  return code < (length == 2 ? 0x80u : 0x800u) ? 0 : length;
 }
 
 void AppendUtf8(std::string& out, char32_t code) {
@@ -179,7 +179,7 @@ std::string FoldCaseLikeWindows(std::string_view name) {
     }
     const char32_t upper = UpperLikeWindows(code);
     if (upper == code) {
-      folded.append(name, i, length);  // kept byte for byte, overlong forms included
+      folded.append(name, i, length);
     } else {
       AppendUtf8(folded, upper);
     }

@@ -163,7 +163,9 @@ TEST(FileNameRule, WindowsCaseFolding) {
         << p.a << " / " << p.b;
   }
   EXPECT_EQ(FoldCaseLikeWindows(std::wstring_view(L"\u00e4b\u0444\uff41")), L"\u00c4B\u0424\uff21");
-  EXPECT_EQ(FoldCaseLikeWindows(std::string_view("\xE0\x80\x80 x")), "\xE0\x80\x80 X") << "overlong bytes kept";
+  // Overlong forms are no UTF-8: kept byte for byte, never folded into a letter's own form.
+  EXPECT_EQ(FoldCaseLikeWindows(std::string_view("\xE0\x80\x80 x")), "\xE0\x80\x80 X");
+  EXPECT_EQ(FoldCaseLikeWindows(std::string_view("\xE0\x91\x91")), "\xE0\x91\x91") << "an overlong \u0451";
 }
 
 TEST(HexDigit, EveryDigitAndTheNeighboursOfEachRange) {
