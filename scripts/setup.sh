@@ -16,7 +16,7 @@ packages=(
   zlib1g-dev libz-mingw-w64-dev libminizip-dev libssl-dev
   googletest libgtest-dev libgmock-dev
   python3 python3-pyftpdlib
-  nginx-light curl libarchive-tools unzip dpkg-dev file openssl time
+  nginx-light curl libarchive-tools unzip zip dpkg-dev file openssl time
 )
 
 need_update=0

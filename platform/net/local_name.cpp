@@ -1,14 +1,9 @@
 #include "net/local_name.h"
 
+#include "core/file_name_rule.h"
 #include "net/file.h"
 
 namespace net {
-
-namespace {
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-}  // namespace
 
 std::size_t FileNameStart(std::string_view path) {
   std::size_t start = 0;
@@ -17,7 +12,7 @@ std::size_t FileNameStart(std::string_view path) {
       ++i;  // a trail byte may look like "\" in GBK
       continue;
     }
-    if (IsSeparator(path[i])) start = i + 1;
+    if (core::IsPathSeparator(path[i])) start = i + 1;
   }
   return start;
 }
@@ -58,20 +53,7 @@ std::string FreeNumberedName(const std::string& path, std::size_t fieldSize,
 }
 
 std::string SafeFileName(std::string_view candidate) {
-  if (candidate.empty() || candidate == "." || candidate == "..") return {};
-  for (std::size_t i = 0; i < candidate.size(); ++i) {
-    const auto c = static_cast<unsigned char>(candidate[i]);
-    if (IsPathLeadByte(c) && i + 1 < candidate.size()) {
-      ++i;
-      continue;
-    }
-    if (c < 0x20 || c == 0x7F) return {};
-    for (const char bad : std::string_view("\\/:*?\"<>|")) {
-      if (static_cast<char>(c) == bad) return {};
-    }
-  }
-  // Windows drops a trailing dot or space, so "..." or "a." would name something else.
-  if (candidate.back() == '.' || candidate.back() == ' ') return {};
+  if (core::CheckFileName(candidate, IsPathLeadByte) != core::FileNameFault::kNone) return {};
   return std::string(candidate);
 }
 

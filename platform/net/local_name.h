@@ -24,9 +24,10 @@ bool NamesDirectory(std::string_view path);
 std::string FreeNumberedName(const std::string& path, std::size_t fieldSize,
                              const std::function<bool(const std::string&)>& exists);
 
-// `candidate` as a plain file name that stays inside a directory: empty when it is empty,
-// "." or "..", holds a separator, a drive colon, a control byte or a character Windows refuses
-// in names, or ends in a dot or space.
+// `candidate` (bytes in the system's code page) as a plain file name that opens a file inside
+// a directory on Windows: empty when Windows would take it for anything else (".", "..", a
+// separator, a drive or stream colon, a character it refuses, a stripped trailing dot or
+// space, a device such as "CON.zip", an over-long name).
 std::string SafeFileName(std::string_view candidate);
 
 }  // namespace net

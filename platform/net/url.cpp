@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "core/hex_digit.h"
+
 namespace net {
 
 namespace {
@@ -35,13 +37,6 @@ bool SchemeFromName(std::string_view name, Scheme& scheme, std::uint16_t& port) 
     }
   }
   return false;
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 }  // namespace
@@ -92,8 +87,8 @@ std::string PercentDecode(std::string_view text, bool plusIsSpace) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '%' && i + 2 < text.size()) {
-      const int high = HexValue(text[i + 1]);
-      const int low = HexValue(text[i + 2]);
+      const int high = core::HexValue(text[i + 1]);
+      const int low = core::HexValue(text[i + 2]);
       if (high >= 0 && low >= 0) {
         out.push_back(static_cast<char>(high * 16 + low));
         i += 2;

@@ -3,19 +3,14 @@
 #include <cstring>
 #include <vector>
 
+#include "core/hex_digit.h"
+
 namespace zip {
 namespace {
 
 constexpr std::size_t kHashBufferBytes = 256 * 1024;
 constexpr unsigned char kEndRecordMagic[4] = {'P', 'K', 5, 6};
 constexpr unsigned char kLocatorMagic[4] = {'P', 'K', 6, 7};
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 bool HasMagicAt(const unsigned char* data, const unsigned char (&magic)[4]) {
   return std::memcmp(data, magic, 4) == 0;
@@ -38,8 +33,8 @@ const char* ToString(SignatureVerdict verdict) {
 bool ParsePublicKeyHex(std::string_view hex, crypto::P256Point& point) {
   if (hex.size() != point.size() * 2) return false;
   for (std::size_t i = 0; i < point.size(); ++i) {
-    int high = HexValue(hex[2 * i]);
-    int low = HexValue(hex[2 * i + 1]);
+    int high = core::HexValue(hex[2 * i]);
+    int low = core::HexValue(hex[2 * i + 1]);
     if (high < 0 || low < 0) return false;
     point[i] = static_cast<unsigned char>(high * 16 + low);
   }

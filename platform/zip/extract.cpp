@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "entry_name.h"
+#include "entry_rules.h"
 #include "entry_times.h"
 #include "minizip_io.h"
 #include "staging.h"
@@ -19,13 +19,6 @@ namespace {
 constexpr std::size_t kDataBufferBytes = 256 * 1024;
 // The format's own limit on an extra field.
 constexpr std::size_t kMaxExtraBytes = 0xffff;
-// Entries taken from one archive; the staging remembers each file until the end.
-constexpr std::uint64_t kMaxEntries = 200000;
-
-constexpr std::uint32_t kDosDirectoryBit = 1u << 4;
-constexpr std::uint32_t kUnixDirectoryBit = 1u << 30;
-constexpr unsigned long kFlagEncrypted = 1u << 0;
-constexpr unsigned long kFlagUtf8 = 1u << 11;
 
 struct UnzCloser {
   void operator()(void* file) const { unzClose(file); }
@@ -56,6 +49,7 @@ struct Walk {
   unzFile file;
   fs::PathString target;  // no trailing separator
   Staging staging;
+  EntryRules rules{EntryScope::kOverTargetDirectory};
   std::vector<unsigned char> data = std::vector<unsigned char>(kDataBufferBytes);
   std::vector<unsigned char> extra = std::vector<unsigned char>(kMaxExtraBytes);
   fs::PathString checkedFolder;  // the folder last found to exist, as most entries share one
@@ -86,7 +80,6 @@ bool WriteData(Walk& walk, const unz_file_info64& info, fs::OutputFile& out) {
 }
 
 bool ExtractFile(Walk& walk, const unz_file_info64& info, const std::vector<fs::PathString>& components) {
-  if ((info.flag & kFlagEncrypted) != 0) return false;
   fs::PathString finalPath = Join(walk.target, components, components.size() - 1);
   std::size_t folderLength = finalPath.size();
   // A file entry makes no folder: it must be there already (and be no link, unless it is the
@@ -109,26 +102,19 @@ bool ExtractFile(Walk& walk, const unz_file_info64& info, const std::vector<fs::
 
 bool ExtractEntry(Walk& walk) {
   unz_file_info64 info;
-  char name[kMaxEntryNameBytes + 1];
+  EntryNameBuffer name;
   if (unzGetCurrentFileInfo64(walk.file, &info, name, sizeof name, walk.extra.data(),
                               static_cast<uLong>(walk.extra.size()), nullptr, 0) != UNZ_OK)
     return false;
-  if (info.size_filename > kMaxEntryNameBytes) return false;
   if (info.size_file_extra > walk.extra.size()) return false;
+  CheckedEntry entry;
+  if (!walk.rules.Check(info, name, entry).Passed()) return false;
 
-  fs::PathString entryName;
-  if (!fs::FromEntryName(std::string_view(name, info.size_filename), (info.flag & kFlagUtf8) != 0, entryName))
-    return false;
-  auto attributes = static_cast<std::uint32_t>(info.external_fa);
-  bool folder = (attributes & (kDosDirectoryBit | kUnixDirectoryBit)) != 0;
-  std::vector<fs::PathString> components;
-  if (SplitEntryName(entryName, folder, components) != NameVerdict::kOk) return false;
-
-  if (folder) {
+  if (entry.folder) {
     walk.checkedFolder.clear();
-    return walk.staging.MakeFolders(walk.target, components);
+    return walk.staging.MakeFolders(walk.target, entry.components);
   }
-  return ExtractFile(walk, info, components);
+  return ExtractFile(walk, info, entry.components);
 }
 
 bool BeginsWithLocalHeader(const fs::ArchiveFile& archive) {
@@ -161,7 +147,7 @@ ExtractResult ExtractArchive(const fs::ArchiveFile& archive, const fs::PathStrin
   std::uint64_t done = 0;
   // The walk ends after the last entry, or at an entry whose directory record cannot be read.
   for (int step = unzGoToFirstFile(walk->file); step == UNZ_OK; step = unzGoToNextFile(walk->file)) {
-    if (done == kMaxEntries || !ExtractEntry(*walk)) return ExtractResult::kFailed;
+    if (!ExtractEntry(*walk)) return ExtractResult::kFailed;
     ++done;
     if (progress) {
       std::uint64_t count = global.number_entry > done ? global.number_entry : done;

@@ -2,15 +2,18 @@
 
 #include <string>
 
+#include "core/file_name_rule.h"
+
 namespace zip {
 namespace {
 
 // Tries of a free temporary or backup name before giving up (names left by a crashed run).
 constexpr int kMaxNameAttempts = 1000;
 
+// The file system's separators: Windows takes either, POSIX only "/".
 bool IsSeparator(fs::PathChar c) {
 #ifdef _WIN32
-  return c == L'\\' || c == L'/';
+  return core::IsPathSeparator(c);
 #else
   return c == '/';
 #endif

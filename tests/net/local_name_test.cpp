@@ -39,11 +39,13 @@ TEST(FreeNumberedName, NumbersAndLimits) {
 }
 
 TEST(SafeFileName, OnlyPlainNamesStayInTheirDirectory) {
+  const std::string longName(256, 'n');
   for (const char* good : {"vantrelclip.zip", "my file (2).zip", "\xD6\xD0\xCE\xC4.zip", ".hidden"}) {
     EXPECT_EQ(net::SafeFileName(good), good) << good;
   }
   for (const char* bad : {"", ".", "..", "../x.zip", "..\\x.zip", "a/b", "a\\b", "c:x.zip", "C:\\x", "a\tb", "a*b",
-                          "a?b", "x.zip.", "x.zip ", "con|x", "a\"b"}) {
+                          "a?b", "x.zip.", "x.zip ", "con|x", "a\"b", "CON.zip", "nul", "com1.zip", "LPT9.zip.txt",
+                          "conin$.zip", longName.c_str()}) {
     EXPECT_EQ(net::SafeFileName(bad), "") << bad;
   }
   EXPECT_TRUE(net::NamesDirectory("d\\"));

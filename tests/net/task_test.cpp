@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <set>
 #include <thread>
 
@@ -162,6 +164,8 @@ TEST_F(TaskTest, DirectoryTargetTakesASafeNameFromTheReplyOrTheUrl) {
       {"reply's absolute name", "/tmp/evil-dir-test.zip", "safe.zip", "safe.zip"},
       {"URL's name is a parent", nullptr, "%2e%2e", nullptr},
       {"URL's name has a slash", nullptr, "a%2fb.zip", nullptr},
+      {"reply's name is a device", "CON.zip", "safe.zip", "safe.zip"},
+      {"URL's name is a device", nullptr, "nul.zip", nullptr},
   };
   for (const Case& c : cases) {
     Recorder r;
@@ -178,6 +182,9 @@ TEST_F(TaskTest, DirectoryTargetTakesASafeNameFromTheReplyOrTheUrl) {
     }
     EXPECT_FALSE(FileExists(d.Path("../evil-dir-test.zip"))) << c.name;
     EXPECT_FALSE(FileExists("/tmp/evil-dir-test.zip")) << c.name;
+    // Nothing else there: no device name made a file natively, where it could.
+    const auto held = std::distance(std::filesystem::directory_iterator(d.Path("")), std::filesystem::directory_iterator());
+    EXPECT_EQ(held, c.savedAs != nullptr ? 1 : 0) << c.name;
   }
 }
 

@@ -23,14 +23,21 @@ std::string ReadAll(const std::string& path) {
 
 }  // namespace
 
+std::string FromHostPath(const std::string& hostPath) {
+  std::string path = hostPath;
 #ifdef _WIN32
-ToolRun RunTool(const std::string& program, const std::vector<std::string>& args, const std::string& scratch) {
-  std::string path = program;
   if (!path.empty() && path[0] == '/') {
     path = "Z:" + path;
     for (char& c : path)
       if (c == '/') c = '\\';
   }
+#endif
+  return path;
+}
+
+#ifdef _WIN32
+ToolRun RunTool(const std::string& program, const std::vector<std::string>& args, const std::string& scratch) {
+  const std::string path = FromHostPath(program);
   std::string commandLine = "\"" + path + "\"";
   for (const std::string& arg : args) commandLine += " \"" + arg + "\"";
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};

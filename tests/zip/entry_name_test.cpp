@@ -61,24 +61,24 @@ const NameCase kCases[] = {
     {"CONIN$", false, NameVerdict::kReservedDevice},
     {"conout$.txt", false, NameVerdict::kReservedDevice},
     {"NUL/", true, NameVerdict::kReservedDevice},
-    {".", false, NameVerdict::kBadComponent},
-    {"./a.txt", false, NameVerdict::kBadComponent},
-    {"...", false, NameVerdict::kBadComponent},
-    {".. /a.txt", false, NameVerdict::kBadComponent},
-    {"a.txt.", false, NameVerdict::kBadComponent},
-    {"a.txt ", false, NameVerdict::kBadComponent},
-    {"dir./a.txt", false, NameVerdict::kBadComponent},
-    {"dir//a.txt", false, NameVerdict::kBadComponent},
-    {"dir/", false, NameVerdict::kBadComponent},
-    {"dir//", true, NameVerdict::kBadComponent},
-    {"a<b", false, NameVerdict::kBadComponent},
-    {"a>b", false, NameVerdict::kBadComponent},
-    {"a\"b", false, NameVerdict::kBadComponent},
-    {"a|b", false, NameVerdict::kBadComponent},
-    {"a?b", false, NameVerdict::kBadComponent},
-    {"a*b", false, NameVerdict::kBadComponent},
-    {"a\tb", false, NameVerdict::kBadComponent},
-    {"a\x01" "b", false, NameVerdict::kBadComponent},
+    {".", false, NameVerdict::kDotComponent},
+    {"./a.txt", false, NameVerdict::kDotComponent},
+    {"...", false, NameVerdict::kTrailingDotOrSpace},
+    {".. /a.txt", false, NameVerdict::kTrailingDotOrSpace},
+    {"a.txt.", false, NameVerdict::kTrailingDotOrSpace},
+    {"a.txt ", false, NameVerdict::kTrailingDotOrSpace},
+    {"dir./a.txt", false, NameVerdict::kTrailingDotOrSpace},
+    {"dir//a.txt", false, NameVerdict::kEmptyComponent},
+    {"dir/", false, NameVerdict::kEmptyComponent},
+    {"dir//", true, NameVerdict::kEmptyComponent},
+    {"a<b", false, NameVerdict::kForbiddenCharacter},
+    {"a>b", false, NameVerdict::kForbiddenCharacter},
+    {"a\"b", false, NameVerdict::kForbiddenCharacter},
+    {"a|b", false, NameVerdict::kForbiddenCharacter},
+    {"a?b", false, NameVerdict::kForbiddenCharacter},
+    {"a*b", false, NameVerdict::kForbiddenCharacter},
+    {"a\tb", false, NameVerdict::kForbiddenCharacter},
+    {"a\x01" "b", false, NameVerdict::kForbiddenCharacter},
 };
 
 template <typename Char>
@@ -121,8 +121,15 @@ TEST(EntryName, SuperscriptDigitsMakeDeviceNamesToo) {
 
 TEST(EntryName, LengthCap) {
   std::vector<std::string> components;
-  EXPECT_EQ(SplitEntryName(std::string(kMaxEntryNameBytes, 'a'), false, components), NameVerdict::kOk);
-  EXPECT_EQ(SplitEntryName(std::string(kMaxEntryNameBytes + 1, 'a'), false, components), NameVerdict::kTooLong);
+  // The whole name in bytes, each component in Windows' units.
+  std::string longest;
+  while (longest.size() + 201 <= kMaxEntryNameBytes) longest += std::string(200, 'a') + "/";
+  longest += std::string(kMaxEntryNameBytes - longest.size(), 'b');
+  ASSERT_EQ(longest.size(), kMaxEntryNameBytes);
+  EXPECT_EQ(SplitEntryName(longest, false, components), NameVerdict::kOk);
+  EXPECT_EQ(SplitEntryName(longest + "b", false, components), NameVerdict::kTooLong);
+  EXPECT_EQ(SplitEntryName(std::string(255, 'a'), false, components), NameVerdict::kOk);
+  EXPECT_EQ(SplitEntryName("dir/" + std::string(256, 'a'), false, components), NameVerdict::kComponentTooLong);
 }
 
 TEST(EntryName, ChineseNamesPass) {

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <vector>
 
+#include "open_archive.h"
 #include "signer_crypto.h"
 #include "zip/archive_signature.h"
 #include "zip/fs.h"
@@ -48,16 +49,11 @@ bool FindEndRecord(const zip::fs::ArchiveFile& file, EndRecord& record) {
 }  // namespace
 
 bool SignArchive(const std::string& archivePath, const P256KeyPair& key, std::string& error) {
-  zip::fs::PathString path;
   zip::fs::ArchiveFile file;
-  if (!zip::fs::FromSystemPath(archivePath, path) || file.Open(path) != zip::fs::ArchiveFile::OpenStatus::kOpened) {
-    error = "cannot open " + archivePath;
-    return false;
-  }
-  unsigned char magic[4] = {};
+  zip::fs::PathString path;
+  if (!OpenZipArchive(archivePath, file, path, error)) return false;
   EndRecord record;
-  if (!ReadExactly(file, 0, magic, sizeof magic) || std::memcmp(magic, "PK\3\4", 4) != 0 ||
-      !FindEndRecord(file, record)) {
+  if (!FindEndRecord(file, record)) {
     error = archivePath + " is no ZIP archive";
     return false;
   }

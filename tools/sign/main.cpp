@@ -1,6 +1,6 @@
 // vantrel-sign: the maker's tool for update archives.
 //   vantrel-sign keygen --private FILE --public FILE
-//   vantrel-sign sign --private FILE ARCHIVE
+//   vantrel-sign sign --private FILE ARCHIVE     (refuses an archive that cannot install)
 //   vantrel-sign verify --public FILE ARCHIVE
 // Exit code 0 on success, 1 on failure (the reason on stderr), 2 on a wrong command line.
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "archive_check.h"
 #include "archive_signing.h"
 #include "sec1_key.h"
 #include "signer_crypto.h"
@@ -115,6 +116,8 @@ int Sign(const Arguments& args) {
   if (!ReadSmallFile(args.privateKey, sign::kMaxKeyFileBytes, text, error)) return Fail(error);
   if (!sign::DecodeSec1Pem(text, key, error)) return Fail(args.privateKey + ": " + error);
   const std::string& archive = args.operands[0];
+  // An archive that no updater could install is refused before it gets the maker's signature.
+  if (!sign::CheckArchiveInstalls(archive, error)) return Fail(error);
   if (!sign::SignArchive(archive, key, error)) return Fail(error);
   std::fprintf(stdout, "signed %s\n", archive.c_str());
   return 0;
