@@ -52,8 +52,9 @@ bool MoveNoReplace(const PathString& from, const PathString& to);
 // The platform's attribute word of a file (Windows attributes, POSIX mode bits).
 bool GetAttributes(const PathString& path, std::uint32_t& attributes);
 bool SetAttributes(const PathString& path, std::uint32_t attributes);
-// Clears read-only, hidden and system (POSIX: rw-r--r--).
-bool SetNormalAttributes(const PathString& path);
+// Clears read-only, hidden and system (POSIX: rw-r--r--) of a file whose attribute word is
+// `current`; makes no call when they are clear already.
+bool SetNormalAttributes(const PathString& path, std::uint32_t current);
 
 // True when nobody else holds the file open, so it may be replaced: Windows opens it for
 // writing without sharing (and closes it again); POSIX has no such lock and says yes.

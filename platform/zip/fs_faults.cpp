@@ -5,7 +5,7 @@
 namespace zip::fs {
 namespace {
 
-constexpr int kPoints = 5;
+constexpr int kPoints = 6;
 std::atomic<int> countdown[kPoints];
 std::atomic<bool> armed{false};
 
@@ -23,11 +23,14 @@ void DisarmFaults() {
 
 bool FaultFires(FaultPoint point) {
   if (!armed.load(std::memory_order_relaxed)) return false;
+  // Each call takes one step of the count, whichever thread makes it; the one that takes the
+  // last step fails.
   auto& value = countdown[static_cast<int>(point)];
   int left = value.load();
-  if (left <= 0) return false;
-  value = left - 1;
-  return left == 1;
+  while (left > 0) {
+    if (value.compare_exchange_weak(left, left - 1)) return left == 1;
+  }
+  return false;
 }
 
 }  // namespace zip::fs

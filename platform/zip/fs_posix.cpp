@@ -111,10 +111,13 @@ bool GetAttributes(const PathString& path, std::uint32_t& attributes) {
 }
 
 bool SetAttributes(const PathString& path, std::uint32_t attributes) {
+  if (FaultFires(FaultPoint::kAttributes)) return Injected(EPERM);
   return chmod(path.c_str(), static_cast<mode_t>(attributes & 07777)) == 0 || Fail();
 }
 
-bool SetNormalAttributes(const PathString& path) { return SetAttributes(path, kNormalMode); }
+bool SetNormalAttributes(const PathString& path, std::uint32_t current) {
+  return (current & 07777) == kNormalMode || SetAttributes(path, kNormalMode);
+}
 
 bool CanReplace(const PathString&) { return true; }
 

@@ -116,13 +116,13 @@ bool GetAttributes(const PathString& path, std::uint32_t& attributes) {
 }
 
 bool SetAttributes(const PathString& path, std::uint32_t attributes) {
+  if (FaultFires(FaultPoint::kAttributes)) return Injected(ERROR_ACCESS_DENIED);
   return SetFileAttributesW(path.c_str(), attributes) || Fail();
 }
 
-bool SetNormalAttributes(const PathString& path) {
-  std::uint32_t attributes = 0;
-  if (!GetAttributes(path, attributes)) return false;
-  DWORD normal = attributes & ~kNotNormal & ~static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY);
+bool SetNormalAttributes(const PathString& path, std::uint32_t current) {
+  if ((current & kNotNormal) == 0) return true;
+  DWORD normal = current & ~kNotNormal & ~static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY);
   return SetAttributes(path, normal == 0 ? FILE_ATTRIBUTE_NORMAL : normal);
 }
 

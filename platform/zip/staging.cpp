@@ -1,6 +1,7 @@
 #include "staging.h"
 
 #include <string>
+#include <thread>
 
 #include "core/file_name_rule.h"
 
@@ -9,6 +10,8 @@ namespace {
 
 // Tries of a free temporary or backup name before giving up (names left by a crashed run).
 constexpr int kMaxNameAttempts = 1000;
+constexpr int kUndoAttempts = 3;
+constexpr auto kUndoPause = std::chrono::milliseconds(20);
 
 // The file system's separators: Windows takes either, POSIX only "/".
 bool IsSeparator(fs::PathChar c) {
@@ -138,29 +141,28 @@ bool Staging::PutInPlace(StagedFile& file) {
     return true;
   }
   if (!fs::IsAlreadyExists(fs::LastError()) || fs::Probe(file.finalPath) != fs::Kind::kFile) return false;
-  // Another holder of the file (the running editor, say) must keep it: fail, undo.
-  if (!fs::CanReplace(file.finalPath)) return false;
   if (!fs::GetAttributes(file.finalPath, file.oldAttributes)) return false;
-  // Normal first, so that read-only, hidden and system files are replaced too and the backup
-  // can be deleted at the end.
-  if (!fs::SetNormalAttributes(file.finalPath)) return false;
-  if (!MoveToBackup(file)) {
+  // Normal first: Windows opens no read-only file for writing (the probe below), and the
+  // backup must be deletable at the end. Hidden and system files are replaced alike.
+  if (!fs::SetNormalAttributes(file.finalPath, file.oldAttributes)) return false;
+  // Another holder of the file (the running editor, say) must keep it: fail, undo.
+  if (!fs::CanReplace(file.finalPath) || !MoveToOwnName(file, file.finalPath, true, file.backupNumber)) {
     fs::SetAttributes(file.finalPath, file.oldAttributes);
     return false;
   }
+  file.hasBackup = true;
   if (!fs::MoveNoReplace(staged, file.finalPath)) return false;
   file.inPlace = true;
   return true;
 }
 
-bool Staging::MoveToBackup(StagedFile& file) {
+bool Staging::MoveToOwnName(const StagedFile& file, const fs::PathString& from, bool backup, std::uint64_t& number) {
   for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
-    std::uint64_t number = counter_++;
-    fs::PathString backup = OwnPath(file, number, true);
-    if (IsTakenByAnEntry(backup)) continue;
-    if (fs::MoveNoReplace(file.finalPath, backup)) {
-      file.backupNumber = number;
-      file.hasBackup = true;
+    std::uint64_t candidate = counter_++;
+    fs::PathString to = OwnPath(file, candidate, backup);
+    if (IsTakenByAnEntry(to)) continue;
+    if (fs::MoveNoReplace(from, to)) {
+      number = candidate;
       return true;
     }
     if (!fs::IsAlreadyExists(fs::LastError())) return false;
@@ -185,12 +187,44 @@ bool Staging::Commit() {
   return true;
 }
 
-void Staging::Rollback() {
-  for (auto it = files_.rbegin(); it != files_.rend(); ++it) {
-    fs::RemoveFile(it->inPlace ? it->finalPath : OwnPath(*it, it->stagedNumber, false));
-    if (it->hasBackup && fs::MoveNoReplace(OwnPath(*it, it->backupNumber, true), it->finalPath))
-      fs::SetAttributes(it->finalPath, it->oldAttributes);
+// Each step of the undo is tried again a few times: a rename or deletion may be refused for a
+// moment (a scanner holding the file, say).
+template <typename Step>
+bool Retried(Step step) {
+  for (int attempt = 1; attempt < kUndoAttempts; ++attempt) {
+    if (step()) return true;
+    std::this_thread::sleep_for(kUndoPause);
   }
+  return step();
+}
+
+void Staging::Undo(const StagedFile& file) {
+  fs::PathString staged = OwnPath(file, file.stagedNumber, false);
+  if (!file.hasBackup) {
+    Retried([&] { return fs::RemoveFile(file.inPlace ? file.finalPath : staged); });
+    return;
+  }
+  fs::PathString backup = OwnPath(file, file.backupNumber, true);
+  fs::PathString aside;
+  if (file.inPlace) {
+    // The original's name is given up only once the new file is out of it, and the new file
+    // is deleted only once the original is back: a failing step leaves the name taken.
+    std::uint64_t number = 0;
+    if (!Retried([&] { return MoveToOwnName(file, file.finalPath, false, number); })) return;
+    aside = OwnPath(file, number, false);
+  } else {
+    aside = staged;
+  }
+  if (!Retried([&] { return fs::MoveNoReplace(backup, file.finalPath); })) {
+    if (file.inPlace) Retried([&] { return fs::MoveNoReplace(aside, file.finalPath); });
+    return;
+  }
+  Retried([&] { return fs::SetAttributes(file.finalPath, file.oldAttributes); });
+  Retried([&] { return fs::RemoveFile(aside); });
+}
+
+void Staging::Rollback() {
+  for (auto it = files_.rbegin(); it != files_.rend(); ++it) Undo(*it);
   for (auto it = madeDirectories_.rbegin(); it != madeDirectories_.rend(); ++it) fs::RemoveEmptyDirectory(*it);
   files_.clear();
   madeDirectories_.clear();

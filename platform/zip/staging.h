@@ -62,7 +62,9 @@ class Staging {
   fs::PathString OwnPath(const StagedFile& file, std::uint64_t number, bool backup) const;
   bool IsTakenByAnEntry(const fs::PathString& ownPath) const;
   bool PutInPlace(StagedFile& file);
-  bool MoveToBackup(StagedFile& file);
+  // Renames `from` to a free temporary (or backup) name beside `file`; its number in `number`.
+  bool MoveToOwnName(const StagedFile& file, const fs::PathString& from, bool backup, std::uint64_t& number);
+  void Undo(const StagedFile& file);
 
   std::vector<fs::PathString> madeDirectories_;
   std::vector<StagedFile> files_;

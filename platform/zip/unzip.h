@@ -1,4 +1,4 @@
-// The compression library's unzip-to-directory command, without verification.
+// The unzip-to-directory command: extraction over a directory, without verification.
 #pragma once
 
 #include "install.h"

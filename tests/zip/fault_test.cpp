@@ -1,5 +1,7 @@
-// The undo under injected failures: whichever creation, write, folder or rename fails, at
-// staging or in the middle of putting files in place, the directory is exactly as before.
+// The undo under injected failures: whichever creation, write, folder, rename or attribute
+// change fails, at staging, in the middle of putting files in place or in the undo itself,
+// the directory is exactly as before: every original under its own name with its own bytes
+// and attributes.
 #include <gtest/gtest.h>
 
 #include "test_tree.h"
@@ -41,6 +43,7 @@ TEST(Faults, AnyFailingStepLeavesTheDirectoryAsItWas) {
       {"write", zip::fs::FaultPoint::kWrite},
       {"rename (staging or putting in place)", zip::fs::FaultPoint::kMove},
       {"folder creation", zip::fs::FaultPoint::kMakeDirectory},
+      {"attribute change", zip::fs::FaultPoint::kAttributes},
   };
   for (const FaultCase& c : cases) {
     int failures = 0;
@@ -67,6 +70,52 @@ TEST(Faults, AnyFailingStepLeavesTheDirectoryAsItWas) {
       EXPECT_EQ(Difference(before, Snapshot(dir.path())), "") << c.what << " step " << step;
     }
     EXPECT_GT(failures, 0) << c.what << ": no step failed, the fault was never reached";
+  }
+}
+
+// The last entry is a file where the program holds a folder: putting it in place fails after
+// every other file is in, so the undo has every kind of step to take.
+std::string ArchiveFailingAtTheLastFile() {
+  return BuildZip({File("a.txt", "new a"), File("b.dll", "new b"), File("d/x.txt", "new x"), File("c.txt", "c"),
+                   File("e", "a file where a folder is")});
+}
+
+struct UndoRun {
+  TempDir dir;
+  Tree before;
+  int result = -2;
+};
+
+void RunWithUndoFault(UndoRun& run, zip::fs::FaultPoint point, int step) {
+  stdfs::path program = run.dir.path() / "program";
+  Populate(program);
+  stdfs::create_directories(program / "e");
+  stdfs::path archive = run.dir.path() / "update.zip";
+  WriteFile(archive, ArchiveFailingAtTheLastFile());
+  run.before = Snapshot(run.dir.path());
+  std::string archivePath = SystemPath(archive);
+  std::string programPath = SystemPath(program);
+  zip::fs::ArmFault(point, step);
+  run.result = zip::UnzipToDirectory({}, archivePath.c_str(), programPath.c_str());
+  zip::fs::DisarmFaults();
+}
+
+const FaultCase kUndoCases[] = {
+    {"rename", zip::fs::FaultPoint::kMove},
+    {"deletion", zip::fs::FaultPoint::kRemove},
+    {"attribute change", zip::fs::FaultPoint::kAttributes},
+};
+// More than the renames, deletions and attribute changes of putting in place and undoing.
+constexpr int kMaxUndoStep = 16;
+
+TEST(Faults, OneFailingStepOfTheUndoLeavesTheDirectoryAsItWas) {
+  for (const FaultCase& c : kUndoCases) {
+    for (int step = 1; step <= kMaxUndoStep; ++step) {
+      UndoRun run;
+      RunWithUndoFault(run, c.point, step);
+      EXPECT_EQ(run.result, 0) << c.what << " step " << step;
+      EXPECT_EQ(Difference(run.before, Snapshot(run.dir.path())), "") << c.what << " step " << step;
+    }
   }
 }
 

@@ -26,7 +26,7 @@ class TempDir {
 std::string ReadFile(const stdfs::path& path);
 void WriteFile(const stdfs::path& path, const std::string& bytes);
 
-// The path as the program passes it to the library (system code page).
+// The path as the program passes it to the extraction (system code page).
 std::string SystemPath(const stdfs::path& path);
 
 struct Node {
