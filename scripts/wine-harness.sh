@@ -61,8 +61,10 @@ own_prefix() {
     if [ "$(stat -c %u "$prefix")" = "$(id -u)" ]; then WINEPREFIX=$prefix wineserver -k 2>/dev/null || true; fi
     rm -rf "$prefix" "$home/services.started"
   fi
-  mkdir -p "$prefix" "$user_home"
-  wine_user_give "$prefix" "$user_home"
+  local dir
+  for dir in "$prefix" "$user_home"; do
+    [ -d "$dir" ] || { mkdir "$dir" && wine_user_give "$dir"; }
+  done
 }
 
 start() {
