@@ -1,11 +1,12 @@
 # Test registration. Native tests run directly; Windows tests run under Wine through
 # scripts/wine-run.sh (the cross-compiling emulator), in a prefix and on an Xvfb display
 # that belong to this build tree and are started and ended by the wine.start / wine.stop fixture.
+# Started as root, Wine runs as an unprivileged user (scripts/wine-user.sh), so that the Windows
+# programs meet Windows' permissions.
 set(VANTREL_WINE_HOME ${CMAKE_BINARY_DIR}/wine)
 set(VANTREL_PYTHON /usr/bin/python3 CACHE FILEPATH "Debian's python3, for the test servers")
 
-if(WIN32 AND NOT TARGET vantrel_wine_fixture_registered)
-  add_custom_target(vantrel_wine_fixture_registered)
+if(WIN32)
   add_test(NAME wine.start COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-harness.sh start ${VANTREL_WINE_HOME})
   add_test(NAME wine.stop COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-harness.sh stop ${VANTREL_WINE_HOME})
   set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP wine)
@@ -49,4 +50,13 @@ function(vantrel_gtest target)
     set(G_TIMEOUT 300)
   endif()
   vantrel_test(NAME ${target} COMMAND ${target} ${G_ARGS} TIMEOUT ${G_TIMEOUT} ${extra})
+endfunction()
+
+# vantrel_wine_shared(<test> <path>...): host paths that the test's own commands make (as root,
+# say) for its Windows programs to read or write; they are handed to the user Wine runs as first.
+function(vantrel_wine_shared test)
+  if(WIN32)
+    list(JOIN ARGN ":" paths)
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "VANTREL_WINE_SHARED=${paths}")
+  endif()
 endfunction()

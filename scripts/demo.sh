@@ -10,10 +10,13 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
 bash scripts/setup.sh >/dev/null
+. scripts/wine-user.sh
 
 echo "== building (windows preset)"
-cmake --preset windows >build/demo-configure.log 2>&1 || { cat build/demo-configure.log; exit 1; }
-cmake --build --preset windows -j "$(nproc)" --target updater_loopback vantrel_standin vantrel-sign vantrel_probe \
+mkdir -p build
+cmake --preset windows ${VANTREL_E2E_PORT:+-DVANTREL_E2E_PORT=$VANTREL_E2E_PORT} >build/demo-configure.log 2>&1 ||
+  { cat build/demo-configure.log; exit 1; }
+cmake --build --preset windows -j "${VANTREL_JOBS:-$(nproc)}" --target updater_loopback vantrel_standin vantrel-sign vantrel_probe \
   >build/demo-build.log 2>&1 || { tail -n 60 build/demo-build.log; exit 1; }
 
 build=$here/build/windows
@@ -24,6 +27,8 @@ rm -rf "$demo" && mkdir -p "$shots"
 wine_home=$demo/wine
 eval "$(scripts/wine-harness.sh env "$wine_home")"
 export VANTREL_WINE_HOME=$wine_home
+# Wine runs as the harness says (an unprivileged user when this runs as root).
+wine() { scripts/wine-harness.sh run "$wine_home" "$@"; }
 cleanup() {
   tests/updater/update_server.sh stop "$demo/server" "$port" || true
   wine taskkill /f /im Vantrel.exe >/dev/null 2>&1 || true
@@ -38,7 +43,8 @@ start() {
 }
 
 echo "== making a signed sample archive"
-python3 tests/updater/make_archives.py "$demo/archives" "$build/standin/Vantrel.exe" \
+VANTREL_WINE_SHARED="$demo/archives:$here/build/dev-key/update-private.pem" \
+  python3 tests/updater/make_archives.py "$demo/archives" "$build/standin/Vantrel.exe" \
   scripts/wine-run.sh "$build/tools/sign/vantrel-sign.exe" sign --private "$here/build/dev-key/update-private.pem"
 
 echo "== serving it on http://127.0.0.1:$port/soft/vantrelclip.zip"
@@ -52,6 +58,7 @@ cp "$build/loopback/updater.exe" "$program_dir/updater.exe"
 cp "$build/standin/Vantrel.exe" "$program_dir/Vantrel.exe"
 printf 'Vantrel 1.0\r\n' >"$program_dir/readme.txt"
 printf 'old second executable' >"$program_dir/vantrelclip.exe"
+wine_user_give "$program_dir"
 win_dir='C:\Program Files\Vantrel 视频剪辑'
 echo "== program directory: $win_dir"
 

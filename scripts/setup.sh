@@ -67,4 +67,10 @@ if [ ! -f "$src_root/minizip/unzip.c" ]; then
   cp "$dir"/*.c "$dir"/*.h "$src_root/minizip/"
   rm -rf "$src_root/fetch"
 fi
+# Started as root, the Windows tests and the demo run Wine as this unprivileged system user.
+. "$here/scripts/wine-user.sh"
+if ! id -u "$VANTREL_WINE_USER" >/dev/null 2>&1; then
+  $sudo useradd --system --user-group --no-create-home --home-dir /nonexistent \
+    --shell /usr/sbin/nologin "$VANTREL_WINE_USER"
+fi
 echo "setup: done"

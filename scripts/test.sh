@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, builds every preset and runs all tests.
 #   scripts/test.sh [preset ...]    (default: native native-asan native-tsan windows)
+# VANTREL_JOBS: parallel build jobs (default: every core); VANTREL_TEST_JOBS: parallel tests
+# (default: the preset's); VANTREL_E2E_PORT: the end-to-end tests' port, for a second checkout
+# tested on the same machine.
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
@@ -9,18 +12,18 @@ bash scripts/setup.sh || exit 1
 mkdir -p build
 presets=("$@")
 [ ${#presets[@]} -gt 0 ] || presets=(native native-asan native-tsan windows)
-jobs=$(nproc)
+jobs=${VANTREL_JOBS:-$(nproc)}
 failed=()
 for p in "${presets[@]}"; do
   echo "=== $p: configure and build"
-  if ! cmake --preset "$p" >"build/$p.log" 2>&1 && true; then
+  if ! cmake --preset "$p" ${VANTREL_E2E_PORT:+-DVANTREL_E2E_PORT=$VANTREL_E2E_PORT} >"build/$p.log" 2>&1; then
     cat "build/$p.log"; failed+=("$p"); continue
   fi
   if ! cmake --build --preset "$p" -j "$jobs" >>"build/$p.log" 2>&1; then
     tail -n 80 "build/$p.log"; failed+=("$p"); continue
   fi
   echo "=== $p: test"
-  ctest --preset "$p" || failed+=("$p")
+  ctest --preset "$p" ${VANTREL_TEST_JOBS:+-j "$VANTREL_TEST_JOBS"} || failed+=("$p")
 done
 
 if [ ${#failed[@]} -gt 0 ]; then

@@ -47,6 +47,7 @@ import argparse
 import json
 import os
 import re
+import shutil
 import signal
 import socket
 import socketserver
@@ -335,20 +336,68 @@ def serve(args):
     if args.default_scenario:
         with open(args.default_scenario) as f:
             default_scenario = {"spec": json.load(f), "requests": []}
+    own_root = not args.ftp_root
     root = args.ftp_root or tempfile.mkdtemp(prefix="vantrel-ftp-")
-    http = HttpServer(("127.0.0.1", args.http_port), HttpHandler)
-    http.ftp_root = root
-    ftp_port = start_ftp(root)
-    tmp = args.port_file + ".tmp"
-    with open(tmp, "w") as f:
-        f.write("http=%d\nftp=%d\n" % (http.server_address[1], ftp_port))
-    os.replace(tmp, args.port_file)
-    threading.Timer(args.lifetime, lambda: os._exit(0)).start()
-    signal.signal(signal.SIGTERM, lambda *a: os._exit(0))
-    http.serve_forever()
+
+    def remove_own_root():
+        if own_root:
+            shutil.rmtree(root, ignore_errors=True)
+
+    def end(*_):
+        remove_own_root()
+        os._exit(0)
+
+    # A folder of our own making goes with the server, however it ends.
+    signal.signal(signal.SIGTERM, end)
+    signal.signal(signal.SIGINT, end)
+    threading.Timer(args.lifetime, end).start()
+    try:
+        http = HttpServer(("127.0.0.1", args.http_port), HttpHandler)
+        http.ftp_root = root
+        ftp_port = start_ftp(root)
+        tmp = args.port_file + ".tmp"
+        with open(tmp, "w") as f:
+            f.write("http=%d\nftp=%d\n" % (http.server_address[1], ftp_port))
+        os.replace(tmp, args.port_file)
+        http.serve_forever()
+    finally:
+        remove_own_root()
+
+
+def recorded_server(pid_file):
+    """The pid in PID_FILE if it is a `serve` of this script still running, else None."""
+    try:
+        with open(pid_file) as f:
+            pid = int(f.read().strip())
+        with open("/proc/%d/cmdline" % pid, "rb") as f:
+            argv = f.read().split(b"\0")
+    except (OSError, ValueError):
+        return None
+    script = os.path.abspath(__file__).encode()
+    return pid if script in argv and b"serve" in argv else None
+
+
+def end_recorded_server(pid_file):
+    """Ends the server recorded in PID_FILE, if any, and waits until it is gone."""
+    pid = recorded_server(pid_file)
+    if pid is not None:
+        try:
+            os.kill(pid, signal.SIGTERM)
+        except OSError:
+            pass
+        for _ in range(200):
+            if recorded_server(pid_file) is None:
+                break
+            time.sleep(0.05)
+    try:
+        os.unlink(pid_file)
+    except FileNotFoundError:
+        pass
 
 
 def start(args, rest):
+    # A start again (ctest --repeat runs the fixture once per round) replaces the earlier server.
+    end_recorded_server(args.pid_file)
     try:
         os.unlink(args.port_file)
     except FileNotFoundError:
@@ -369,12 +418,7 @@ def start(args, rest):
 
 
 def stop(args):
-    try:
-        with open(args.pid_file) as f:
-            pid = int(f.read().strip())
-        os.kill(pid, signal.SIGTERM)
-    except (OSError, ValueError):
-        pass
+    end_recorded_server(args.pid_file)
     return 0
 
 

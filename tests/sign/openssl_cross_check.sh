@@ -11,6 +11,7 @@ tool=$1
 runner=${2:-}
 python=${VANTREL_PYTHON:-python3}
 work=$(mktemp -d)
+export VANTREL_WINE_SHARED=$work  # the tool writes its keys and archives here
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 fail() { echo "FAILED: $*" >&2; exit 1; }

@@ -15,13 +15,11 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
+// The fuzzer's own folder in the temporary directory. It lives for one input only, so that no
+// way the run ends (libFuzzer's time limit included) leaves it behind.
 const stdfs::path& Sandbox() {
-  static const stdfs::path sandbox = [] {
-    stdfs::path path = stdfs::temp_directory_path() / ("vantrel-unzip-fuzz-" + std::to_string(getpid()));
-    stdfs::remove_all(path);
-    stdfs::create_directories(path);
-    return path;
-  }();
+  static const stdfs::path sandbox =
+      stdfs::temp_directory_path() / ("vantrel-unzip-fuzz-" + std::to_string(getpid()));
   return sandbox;
 }
 
@@ -29,6 +27,8 @@ const stdfs::path& Sandbox() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const stdfs::path& sandbox = Sandbox();
+  stdfs::remove_all(sandbox);
+  stdfs::create_directories(sandbox);
   stdfs::path archive = sandbox / "archive.zip";
   stdfs::path target = sandbox / "program";
   {
@@ -42,6 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // All or nothing: a failed extraction leaves no target directory (it did not exist).
   if (result == 0 && stdfs::exists(target)) std::abort();
-  stdfs::remove_all(target);
+  stdfs::remove_all(sandbox);
   return 0;
 }
