@@ -1,10 +1,12 @@
-// The final sequence, on the download task's controller thread: end the editor, install the
-// verified archive, remove the archive and the second executable, announce, restart, end.
-// No step's failure stops the sequence; only the verification decides whether anything is
-// installed, and the box tells the user which way it went.
+// The final sequence, on the download task's controller thread: verify the archive; only when it
+// is genuine end the editor and extract it over the program directory; remove the archive and
+// the second executable, announce, start the editor again if it was ended, end.
+// An archive that is missing, unreadable or not genuine ends nothing and installs nothing: the
+// editor keeps running with the user's work, and the box says that the update failed.
 #include <utility>
 
 #include "core/commands.h"
+#include "core/owned_text.h"
 #include "core/process_wait.h"
 #include "core/runtime.h"
 #include "core/window.h"
@@ -24,45 +26,43 @@ namespace {
 // moment longer, so the extraction waits (bounded) until no process of that image is left.
 constexpr int kApplicationEndWaitMs = 5000;
 
-bool Install(const char* archivePath) {
-  char* targetDirectory = InProgramDirectory(texts::kSeparator);
-  const zip::InstallResult result =
-      zip::VerifyAndUnzip(core::UnitProgressSink(ids::kProgressForm, ids::kZipUnit), archivePath, targetDirectory,
-                          vantrel::settings::kUpdatePublicKey);
-  core::FreeMemory(targetDirectory);
-  return result == zip::InstallResult::kExtracted;
+void EndEditor() {
+  core::RunCommand(texts::kEndApplication, true, core::kShowHidden);
+  core::WaitUntilNoProcess(texts::kApplicationImage, kApplicationEndWaitMs);
+}
+
+void StartEditor() {
+  // Quoted, so that a directory with spaces starts this file and no other program.
+  const core::OwnedText application(InProgramDirectory(texts::kApplication));
+  const core::OwnedText commandLine(core::JoinTexts({texts::kQuote, application.get(), texts::kQuote}));
+  core::RunCommand(commandLine.get(), false, std::nullopt);
 }
 
 }  // namespace
 
 void InstallAndRelaunch(core::EndGuard installGuard) {
-  core::RunCommand(texts::kEndApplication, true, core::kShowHidden);
-  core::WaitUntilNoProcess(texts::kApplicationImage, kApplicationEndWaitMs);
-
-  char* archivePath = InProgramDirectory(texts::kSeparator, archiveName);
-  const bool installed = Install(archivePath);
+  const core::OwnedText archivePath(InProgramDirectory(texts::kSeparator, archiveName));
+  const core::OwnedText targetDirectory(InProgramDirectory(texts::kSeparator));
+  bool editorEnded = false;
+  const zip::InstallResult result =
+      zip::VerifyAndUnzip(core::UnitProgressSink(ids::kProgressForm, ids::kZipUnit), archivePath.get(),
+                          targetDirectory.get(), vantrel::settings::kUpdatePublicKey, [&editorEnded] {
+                            EndEditor();
+                            editorEnded = true;
+                          });
   // The installation is whole (or untouched) from here: an end on the UI thread may go on.
   installGuard.Release();
 
-  core::RemoveFile(archivePath);
-  core::FreeMemory(archivePath);
-  char* secondExecutable = InProgramDirectory(texts::kSecondExecutable);
-  core::RemoveFile(secondExecutable);
-  core::FreeMemory(secondExecutable);
+  core::RemoveFile(archivePath.get());
+  core::RemoveFile(core::OwnedText(InProgramDirectory(texts::kSecondExecutable)).get());
 
-  if (installed) {
+  if (result == zip::InstallResult::kExtracted) {
     core::ShowMessageBox(texts::kSuccessText, 0, texts::kSuccessTitle);
   } else {
     core::ShowMessageBox(texts::kFailureText, core::kBoxIconWarning, texts::kFailureTitle);
   }
 
-  // Quoted, so that a directory with spaces starts this file and no other program.
-  char* directory = core::GetProgramDirectory();
-  char* commandLine = core::JoinTexts({texts::kQuote, directory, texts::kApplication, texts::kQuote});
-  core::FreeMemory(directory);
-  core::RunCommand(commandLine, false, std::nullopt);
-  core::FreeMemory(commandLine);
-
+  if (editorEnded) StartEditor();
   core::EndProgram(0);
 }
 

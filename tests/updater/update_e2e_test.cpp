@@ -94,9 +94,14 @@ class UpdateTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_FALSE(Paths().archivesHost.empty()) << "VANTREL_E2E_ARCHIVES is not set";
     EndAllEditors();
+    ASSERT_NO_FATAL_FAILURE(LayOut(L"程序 目录 Vantrel"));
+  }
+
+  // A fresh program directory of that name: the updater, the stand-in editor, an old file.
+  void LayOut(const std::wstring& name) {
     const std::wstring base = driver::MakeTempDirectory(L"update");
     ASSERT_FALSE(base.empty());
-    dir_ = base + L"\\程序 目录 Vantrel";
+    dir_ = base + L"\\" + name;
     ASSERT_TRUE(CreateDirectoryW(dir_.c_str(), nullptr));
     ASSERT_TRUE(CopyFileW(Paths().updaterExe.c_str(), (dir_ + L"\\updater.exe").c_str(), FALSE));
     ASSERT_TRUE(CopyFileW(Paths().editorExe.c_str(), (dir_ + L"\\Vantrel.exe").c_str(), FALSE));
@@ -148,14 +153,16 @@ class UpdateTest : public ::testing::Test {
   bool Has(const std::wstring& name) const { return Exists(dir_ + L"\\" + name); }
   DWORD Attributes(const std::wstring& name) const { return GetFileAttributesW((dir_ + L"\\" + name).c_str()); }
 
-  // Waits for the final box, checks its text and icon, presses OK and waits for the updater's end.
-  void ExpectBoxThenEnd(const wchar_t* title, const wchar_t* text) {
+  // Waits for the final box, checks its text and icon and what became of the editor, presses OK
+  // and waits for the updater's end.
+  void ExpectBoxThenEnd(const wchar_t* title, const wchar_t* text, bool editorEnded) {
     const bool warning = std::wstring(title) == kFailureTitle;
     HWND box = driver::WaitForMessageBox(updater_.pid(), title, kUpdateWaitMs);
     ASSERT_NE(box, nullptr) << "no box titled " << driver::Utf8(title);
     EXPECT_EQ(driver::MessageBoxText(box), text);
-    // The editor was ended before the installation, and is not yet started again.
-    EXPECT_TRUE(editor_.WaitForExit(0).has_value()) << "the editor still runs while the box is shown";
+    // Ended right before a genuine archive is extracted, and not yet started again; otherwise
+    // never touched.
+    EXPECT_EQ(editor_.WaitForExit(0).has_value(), editorEnded) << "the editor's state while the box is shown";
     EXPECT_EQ(Starts().size(), 1u);
     EXPECT_EQ(ShowsIcon(box), warning) << "the warning icon belongs to the failure box only";
     ASSERT_TRUE(driver::PressOk(box));
@@ -173,6 +180,12 @@ class UpdateTest : public ::testing::Test {
     std::string expected = "start\t\"";
     expected.append(directory).append("\\Vantrel.exe\"\t").append(directory);
     EXPECT_EQ(starts[1], expected);
+  }
+
+  // The one editor started by the test runs on, never ended and never started again.
+  void ExpectEditorUntouched() {
+    EXPECT_FALSE(editor_.WaitForExit(0).has_value()) << "the editor was ended";
+    EXPECT_EQ(Starts().size(), 1u) << "the editor was started again";
   }
 
   void ExpectNothingInstalled() {
@@ -215,7 +228,7 @@ TEST_F(UpdateTest, InstallsTheVerifiedArchiveAndRestartsTheEditor) {
   ExpectInstalled();
   EXPECT_FALSE(Has(L"vantrelclip.zip"));
   EXPECT_FALSE(Has(L"vantrelclip.exe"));
-  ExpectBoxThenEnd(kSuccessTitle, kSuccessText);
+  ExpectBoxThenEnd(kSuccessTitle, kSuccessText, true);
   ExpectEditorRestarted();
 
   // The request, line by line, as the updater sends it to a direct host.
@@ -236,15 +249,15 @@ struct Failure {
 
 class FailedUpdateTest : public UpdateTest, public ::testing::WithParamInterface<Failure> {};
 
-TEST_P(FailedUpdateTest, InstallsNothingSaysSoAndRestartsTheEditor) {
+TEST_P(FailedUpdateTest, InstallsNothingSaysSoAndLeavesTheEditorRunning) {
   SetScenario(GetParam().scenario);
   StartEditor();
   StartUpdater();
-  ExpectBoxThenEnd(kFailureTitle, kFailureText);
+  ExpectBoxThenEnd(kFailureTitle, kFailureText, false);
   ExpectNothingInstalled();
   EXPECT_FALSE(Has(L"vantrelclip.zip"));
   EXPECT_FALSE(Has(L"vantrelclip.exe"));
-  ExpectEditorRestarted();
+  ExpectEditorUntouched();
   EXPECT_EQ(CountOf(RequestsReceived(), "GET /soft/vantrelclip.zip"), 1) << "a failure that is final was retried";
 }
 
@@ -253,6 +266,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Failure{"NotFound", {"status=404"}}, Failure{"Tampered", {ServedArchive("tampered.zip")}},
                       Failure{"Truncated", {ServedArchive("truncated.zip")}}),
     [](const ::testing::TestParamInfo<Failure>& param) { return std::string(param.param.name); });
+
+// The ANSI code page cannot name such a directory: the download cannot be saved, and the update
+// fails without touching the editor.
+TEST_F(UpdateTest, ADirectoryTheAnsiCodePageCannotNameFailsWithTheEditorUntouched) {
+  // "프로그램 Vantrel", as code units: the compiler would carry the text through GBK.
+  ASSERT_NO_FATAL_FAILURE(LayOut(L"\xD504\xB85C\xADF8\xB7A8 Vantrel"));
+  SetScenario({ServedArchive("good.zip")});
+  StartEditor();
+  StartUpdater();
+  ExpectBoxThenEnd(kFailureTitle, kFailureText, false);
+  ExpectNothingInstalled();
+  ExpectEditorUntouched();
+}
 
 TEST_F(UpdateTest, UnreachableServerKeepsTryingUntilBothWindowsAreClosed) {
   SetScenario({"listen=0"});
@@ -321,7 +347,7 @@ TEST_F(UpdateTest, ClosingTheProgressWindowDoesNotStopTheInstallation) {
   driver::PressKey(VK_ESCAPE);
   ASSERT_TRUE(driver::WaitUntilGone(progress, 5000)) << "Esc did not close the progress window";
   EXPECT_TRUE(IsWindow(startup));
-  ExpectBoxThenEnd(kSuccessTitle, kSuccessText);
+  ExpectBoxThenEnd(kSuccessTitle, kSuccessText, true);
   ExpectInstalled();
   ExpectEditorRestarted();
 }
@@ -334,7 +360,7 @@ TEST_F(UpdateTest, AStaleArchiveThatCannotBeDeletedIsTheOneInstalled) {
   SetScenario({ServedArchive("tampered.zip")});
   StartEditor();
   StartUpdater();
-  ExpectBoxThenEnd(kSuccessTitle, kSuccessText);
+  ExpectBoxThenEnd(kSuccessTitle, kSuccessText, true);
   ExpectInstalled();
   EXPECT_TRUE(Has(L"vantrelclip.zip"));
   EXPECT_EQ(File(L"vantrelclip(1).zip"), driver::ReadFileText(Paths().archives + L"\\tampered.zip"));
