@@ -1,6 +1,7 @@
 // The download task's event callback, on the task's threads (never the UI thread). It keeps no
 // state: SizeKnown hands the size to the progress display, TaskEnded runs the installation.
 #include "net/task_param.h"
+#include "updater/editor.h"
 #include "updater/globals.h"
 #include "updater/handlers.h"
 
@@ -14,7 +15,10 @@ std::int32_t DownloadEvent(std::int32_t code, std::uintptr_t /*pointer*/, std::i
   }
   if (code == net::kTaskEnded) {
     // Once the program has begun to end (both windows closed, say), a late TaskEnded installs nothing.
-    if (core::EndGuard installGuard = core::EndGuard::TryEnter()) InstallAndRelaunch(std::move(installGuard));
+    // An end that gives up on a hanging installation still starts the editor it may have ended.
+    if (core::EndGuard installGuard = core::EndGuard::TryEnter(&StartEditorIfEnded)) {
+      InstallAndRelaunch(std::move(installGuard));
+    }
     return 0;
   }
   // Every other code, FileExists included: 0 (FileExists then saves under a numbered name).

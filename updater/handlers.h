@@ -26,8 +26,8 @@ std::int32_t DownloadEvent(std::int32_t code, std::uintptr_t pointer, std::int32
 
 // Verifies the archive; only a genuine one ends the editor and is installed. Removes the archive
 // and the second executable, announces the outcome, starts the editor again if it was ended and
-// ends the program. `installGuard` is held until the extraction is over, so that an end on the
-// UI thread cannot cut the installation in half.
+// ends the program. `installGuard` is held to the end of the sequence, so that an end on the UI
+// thread can neither cut the installation in half nor leave the editor ended.
 [[noreturn]] void InstallAndRelaunch(core::EndGuard installGuard);
 
 }  // namespace updater

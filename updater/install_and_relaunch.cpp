@@ -3,13 +3,15 @@
 // the second executable, announce, start the editor again if it was ended, end.
 // An archive that is missing, unreadable or not genuine ends nothing and installs nothing: the
 // editor keeps running with the user's work, and the box says that the update failed.
+// The end guard is held to the last step: once the editor has been ended, an end on the UI thread
+// (both windows closed) waits for the box to be answered and the editor to be started again.
 #include <utility>
 
 #include "core/commands.h"
 #include "core/owned_text.h"
-#include "core/process_wait.h"
 #include "core/runtime.h"
 #include "core/window.h"
+#include "updater/editor.h"
 #include "updater/globals.h"
 #include "updater/handlers.h"
 #include "updater/ids.h"
@@ -20,49 +22,28 @@
 
 namespace updater {
 
-namespace {
-
-// taskkill /f returns once the end is requested; the files of an ended process may stay held a
-// moment longer, so the extraction waits (bounded) until no process of that image is left.
-constexpr int kApplicationEndWaitMs = 5000;
-
-void EndEditor() {
-  core::RunCommand(texts::kEndApplication, true, core::kShowHidden);
-  core::WaitUntilNoProcess(texts::kApplicationImage, kApplicationEndWaitMs);
-}
-
-void StartEditor() {
-  // Quoted, so that a directory with spaces starts this file and no other program.
-  const core::OwnedText application(InProgramDirectory(texts::kApplication));
-  const core::OwnedText commandLine(core::JoinTexts({texts::kQuote, application.get(), texts::kQuote}));
-  core::RunCommand(commandLine.get(), false, std::nullopt);
-}
-
-}  // namespace
-
 void InstallAndRelaunch(core::EndGuard installGuard) {
   const core::OwnedText archivePath(InProgramDirectory(texts::kSeparator, archiveName));
   const core::OwnedText targetDirectory(InProgramDirectory(texts::kSeparator));
-  bool editorEnded = false;
   const zip::InstallResult result =
       zip::VerifyAndUnzip(core::UnitProgressSink(ids::kProgressForm, ids::kZipUnit), archivePath.get(),
-                          targetDirectory.get(), vantrel::settings::kUpdatePublicKey, [&editorEnded] {
-                            EndEditor();
-                            editorEnded = true;
-                          });
-  // The installation is whole (or untouched) from here: an end on the UI thread may go on.
-  installGuard.Release();
+                          targetDirectory.get(), vantrel::settings::kUpdatePublicKey, &EndEditor);
 
   core::RemoveFile(archivePath.get());
   core::RemoveFile(core::OwnedText(InProgramDirectory(texts::kSecondExecutable)).get());
 
-  if (result == zip::InstallResult::kExtracted) {
-    core::ShowMessageBox(texts::kSuccessText, 0, texts::kSuccessTitle);
-  } else {
-    core::ShowMessageBox(texts::kFailureText, core::kBoxIconWarning, texts::kFailureTitle);
-  }
+  // The box waits for the user as long as it takes, and so does an end on the UI thread.
+  installGuard.AwaitUser([result] {
+    if (result == zip::InstallResult::kExtracted) {
+      core::ShowMessageBox(texts::kSuccessText, 0, texts::kSuccessTitle);
+    } else {
+      core::ShowMessageBox(texts::kFailureText, core::kBoxIconWarning, texts::kFailureTitle);
+    }
+  });
 
-  if (editorEnded) StartEditor();
+  StartEditorIfEnded();
+  // Released before the end: the end on the UI thread waits for no guard of a thread inside it.
+  installGuard.Release();
   core::EndProgram(0);
 }
 

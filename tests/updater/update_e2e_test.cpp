@@ -367,28 +367,53 @@ TEST_F(UpdateTest, AStaleArchiveThatCannotBeDeletedIsTheOneInstalled) {
   ExpectEditorRestarted();
 }
 
-TEST_F(UpdateTest, AnEndWhileTheInstallationRunsWaitsForAWholeInstallation) {
-  SetScenario({ServedArchive("big.zip")});
+// Once the editor has been ended, closing both windows (during the installation, or while the
+// box shows: the box does not block them) changes nothing: the installation is whole, the box
+// stays up until OK, and the editor is started again before the program ends.
+struct LateClose {
+  const char* name;
+  const char* archive;
+  bool whileTheBoxShows;  // otherwise right after the editor has been ended
+};
+
+class LateCloseTest : public UpdateTest, public ::testing::WithParamInterface<LateClose> {};
+
+TEST_P(LateCloseTest, ChangesNothingOfTheInstallationTheBoxOrTheRestart) {
+  const LateClose& c = GetParam();
+  SetScenario({ServedArchive(c.archive)});
   HWND startup = nullptr;
   HWND progress = nullptr;
   ASSERT_NO_FATAL_FAILURE(StartBoth(startup, progress));
-  // The editor ends right before the extraction: close both windows at that moment.
-  ASSERT_TRUE(editor_.WaitForExit(kUpdateWaitMs).has_value()) << "the editor was never ended";
+  if (c.whileTheBoxShows) {
+    ASSERT_NE(driver::WaitForMessageBox(updater_.pid(), kSuccessTitle, kUpdateWaitMs), nullptr);
+  } else {
+    ASSERT_TRUE(editor_.WaitForExit(kUpdateWaitMs).has_value()) << "the editor was never ended";
+  }
   driver::PostClose(progress);
   driver::PostClose(startup);
-  const std::optional<DWORD> code = updater_.WaitForExit(kUpdateWaitMs);
-  ASSERT_TRUE(code.has_value());
-  EXPECT_EQ(*code, 0u);
+  ASSERT_TRUE(driver::WaitUntilGone(progress, 5000));
+  ASSERT_TRUE(driver::WaitUntilGone(startup, 5000));
+  EXPECT_FALSE(updater_.WaitForExit(2000).has_value()) << "the program ended before its box was answered";
+  ExpectBoxThenEnd(kSuccessTitle, kSuccessText, true);
+  ExpectEditorRestarted();
   // Whole: every file of the archive in place, nothing staged left behind.
   ExpectInstalled();
-  for (int i = 0; i < 60; ++i) {
-    const std::wstring name = L"big\\part" + std::wstring(i < 10 ? L"0" : L"") + std::to_wstring(i) + L".bin";
-    EXPECT_EQ(File(name).size(), 512u * 1024u) << driver::Utf8(name);
+  if (std::string(c.archive) == "big.zip") {
+    for (int i = 0; i < 60; ++i) {
+      const std::wstring name = L"big\\part" + std::wstring(i < 10 ? L"0" : L"") + std::to_wstring(i) + L".bin";
+      EXPECT_EQ(File(name).size(), 512u * 1024u) << driver::Utf8(name);
+    }
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((dir_ + L"\\big\\~vantrel*").c_str(), &found);
+    EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "a staged file was left behind";
+    if (search != INVALID_HANDLE_VALUE) FindClose(search);
   }
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW((dir_ + L"\\big\\~vantrel*").c_str(), &found);
-  EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "a staged file was left behind";
-  if (search != INVALID_HANDLE_VALUE) FindClose(search);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, LateCloseTest,
+    ::testing::Values(LateClose{"DuringTheInstallation", "big.zip", false},
+                      LateClose{"WhileTheBoxShows", "good.zip", true}),
+    [](const ::testing::TestParamInfo<LateClose>& param) { return std::string(param.param.name); });
 
 }  // namespace
