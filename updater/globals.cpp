@@ -5,6 +5,7 @@
 
 #include "core/runtime.h"
 #include "net/download.h"
+#include "updater/abandoned_download.h"
 #include "vantrel_settings.h"
 
 namespace updater {
@@ -58,6 +59,7 @@ void InitGlobals() {
 
 void FreeGlobals() {
   net::StopTask(*download);
+  RemoveAbandonedDownload();
   core::FreeMemory(download);
   // The built-in "vantrelclip.zip" or none: FreeMemory ignores both.
   core::FreeMemory(archiveName);

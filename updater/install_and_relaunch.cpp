@@ -1,6 +1,7 @@
 // The final sequence, on the download task's controller thread: verify the archive; only when it
 // is genuine end the editor and extract it over the program directory; remove the archive and
-// the second executable, announce, start the editor again if it was ended, end.
+// the second executable (and any numbered download of this run), announce, start the editor
+// again if it was ended, end.
 // An archive that is missing, unreadable or not genuine ends nothing and installs nothing: the
 // editor keeps running with the user's work, and the box says that the update failed.
 // The end guard is held to the last step: once the editor has been ended, an end on the UI thread
@@ -11,6 +12,7 @@
 #include "core/owned_text.h"
 #include "core/runtime.h"
 #include "core/window.h"
+#include "updater/abandoned_download.h"
 #include "updater/editor.h"
 #include "updater/globals.h"
 #include "updater/handlers.h"
@@ -29,7 +31,8 @@ void InstallAndRelaunch(core::EndGuard installGuard) {
       zip::VerifyAndUnzip(core::UnitProgressSink(ids::kProgressForm, ids::kZipUnit), archivePath.get(),
                           targetDirectory.get(), vantrel::settings::kUpdatePublicKey, &EndEditor);
 
-  core::RemoveFile(archivePath.get());
+  // The archive, and a numbered download that a stale archive made the service use.
+  RemoveDownloadOfThisRun();
   core::RemoveFile(core::OwnedText(InProgramDirectory(texts::kSecondExecutable)).get());
 
   // The box waits for the user as long as it takes, and so does an end on the UI thread.

@@ -149,6 +149,25 @@ class UpdateTest : public ::testing::Test {
     return lines;
   }
 
+  // The names of the archives in the program directory ("vantrelclip*.zip").
+  std::vector<std::string> Archives() const {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((dir_ + L"\\vantrelclip*.zip").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do names.push_back(driver::Utf8(found.cFileName));
+    while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+  }
+
+  // Leaves a stale archive that cannot be deleted (read-only): the download then goes to
+  // vantrelclip(1).zip, while the installation works on the fixed name.
+  void LeaveStaleArchive(const wchar_t* archive) {
+    ASSERT_TRUE(CopyFileW((Paths().archives + L"\\" + archive).c_str(), (dir_ + L"\\vantrelclip.zip").c_str(), FALSE));
+    SetFileAttributesW((dir_ + L"\\vantrelclip.zip").c_str(), FILE_ATTRIBUTE_READONLY);
+  }
+
   std::string File(const std::wstring& name) const { return driver::ReadFileText(dir_ + L"\\" + name); }
   bool Has(const std::wstring& name) const { return Exists(dir_ + L"\\" + name); }
   DWORD Attributes(const std::wstring& name) const { return GetFileAttributesW((dir_ + L"\\" + name).c_str()); }
@@ -352,20 +371,79 @@ TEST_F(UpdateTest, ClosingTheProgressWindowDoesNotStopTheInstallation) {
   ExpectEditorRestarted();
 }
 
-TEST_F(UpdateTest, AStaleArchiveThatCannotBeDeletedIsTheOneInstalled) {
-  // The old archive stays (read-only): the download goes to vantrelclip(1).zip, while the
-  // installation works on the fixed name, here a genuine archive.
-  ASSERT_TRUE(CopyFileW((Paths().archives + L"\\good.zip").c_str(), (dir_ + L"\\vantrelclip.zip").c_str(), FALSE));
-  SetFileAttributesW((dir_ + L"\\vantrelclip.zip").c_str(), FILE_ATTRIBUTE_READONLY);
-  SetScenario({ServedArchive("tampered.zip")});
+// A stale archive that cannot be deleted is the one verified and installed; the numbered
+// download of this run goes whatever the outcome.
+struct StaleArchive {
+  const char* name;
+  const wchar_t* stale;
+  const char* served;
+  bool installs;
+};
+
+class StaleArchiveTest : public UpdateTest, public ::testing::WithParamInterface<StaleArchive> {};
+
+TEST_P(StaleArchiveTest, IsTheOneInstalledAndTheNumberedDownloadGoes) {
+  const StaleArchive& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(LeaveStaleArchive(c.stale));
+  SetScenario({ServedArchive(c.served)});
   StartEditor();
   StartUpdater();
-  ExpectBoxThenEnd(kSuccessTitle, kSuccessText, true);
-  ExpectInstalled();
-  EXPECT_TRUE(Has(L"vantrelclip.zip"));
-  EXPECT_EQ(File(L"vantrelclip(1).zip"), driver::ReadFileText(Paths().archives + L"\\tampered.zip"));
-  ExpectEditorRestarted();
+  if (c.installs) {
+    ExpectBoxThenEnd(kSuccessTitle, kSuccessText, true);
+    ExpectInstalled();
+    ExpectEditorRestarted();
+  } else {
+    ExpectBoxThenEnd(kFailureTitle, kFailureText, false);
+    ExpectNothingInstalled();
+    ExpectEditorUntouched();
+  }
+  EXPECT_EQ(CountOf(RequestsReceived(), "GET /soft/vantrelclip.zip"), 1) << "the download did not happen";
+  EXPECT_EQ(Archives(), std::vector<std::string>{"vantrelclip.zip"}) << "only the stale archive, which stays read-only";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Archives, StaleArchiveTest,
+    ::testing::Values(StaleArchive{"Genuine", L"good.zip", "tampered.zip", true},
+                      StaleArchive{"Tampered", L"tampered.zip", "good.zip", false}),
+    [](const ::testing::TestParamInfo<StaleArchive>& param) { return std::string(param.param.name); });
+
+// A reply that claims 1 GiB and stalls: the service has sized the file to the claim; closing
+// both windows ends the program without installing, and what the run downloaded goes with it.
+struct Abandoned {
+  const char* name;
+  bool staleArchive;
+};
+
+class AbandonedDownloadTest : public UpdateTest, public ::testing::WithParamInterface<Abandoned> {};
+
+TEST_P(AbandonedDownloadTest, LeavesNoArchiveBehind) {
+  const Abandoned& c = GetParam();
+  if (c.staleArchive) {
+    ASSERT_NO_FATAL_FAILURE(LeaveStaleArchive(L"good.zip"));
+  }
+  SetScenario({ServedArchive("good.zip"), "length=1073741824", "stall_after=4096"});
+  HWND startup = nullptr;
+  HWND progress = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartBoth(startup, progress));
+  const std::wstring written = c.staleArchive ? L"vantrelclip(1).zip" : L"vantrelclip.zip";
+  for (int i = 0; i < 600 && Attributes(written) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(50);
+  ASSERT_TRUE(Has(written)) << "the download never created its file";
+  driver::PostClose(progress);
+  driver::PostClose(startup);
+  const std::optional<DWORD> code = updater_.WaitForExit(kUpdateWaitMs);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 0u);
+  ExpectEditorUntouched();
+  ExpectNothingInstalled();
+  const std::vector<std::string> left = Archives();
+  EXPECT_EQ(left, c.staleArchive ? std::vector<std::string>{"vantrelclip.zip"} : std::vector<std::string>{})
+      << "the abandoned download was left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, AbandonedDownloadTest,
+    ::testing::Values(Abandoned{"FixedName", false}, Abandoned{"NumberedName", true}),
+    [](const ::testing::TestParamInfo<Abandoned>& param) { return std::string(param.param.name); });
 
 // Once the editor has been ended, closing both windows (during the installation, or while the
 // box shows: the box does not block them) changes nothing: the installation is whole, the box

@@ -60,8 +60,19 @@ def serve_connection(conn: socket.socket, directory: pathlib.Path, log_lock: thr
                          % (status, len(body), body))
             return
         data = pathlib.Path(archive).read_bytes()
+        length = int(scenario.get("length", len(data)))
         conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: application/zip\r\nContent-Length: %d\r\n"
-                     b"Connection: close\r\n\r\n" % len(data))
+                     b"Connection: close\r\n\r\n" % length)
+        if "stall_after" in scenario:
+            conn.sendall(data[:int(scenario["stall_after"])])
+            while True:
+                try:
+                    if not conn.recv(4096):
+                        return
+                except socket.timeout:
+                    continue
+                except OSError:
+                    return
         piece = int(scenario.get("drip_bytes", "0"))
         pause = int(scenario.get("drip_ms", "0")) / 1000.0
         if piece <= 0:
