@@ -55,15 +55,27 @@ void WriteBytes(const std::wstring& path, const std::string& bytes) {
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-// The server reads its scenario afresh for every connection.
-void SetScenario(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  WriteBytes(Paths().serverDir + L"\\scenario.txt", text);
+// The loopback server's default scenario (tests/servers/README.md), which it reads afresh for
+// every request; the request log starts empty with it.
+void SetScenario(const std::string& json) {
+  WriteBytes(Paths().serverDir + L"\\scenario.json", json);
   WriteBytes(Paths().serverDir + L"\\requests.log", "");
 }
 
-std::string ServedArchive(const char* name) { return "archive=" + Paths().archivesHost + "/" + name; }
+// A scenario that serves `archive` of the test archives (none: an empty body), its replies as
+// `step` says.
+std::string Serving(const char* archive, const std::string& step = "{}") {
+  std::string json = "{\"steps\": [" + step + "]";
+  if (archive[0] != '\0') {
+    json += ", \"file\": \"";
+    for (const char c : Paths().archivesHost + "/" + archive) {
+      if (c == '"' || c == '\\') json += '\\';
+      json += c;
+    }
+    json += '"';
+  }
+  return json + "}";
+}
 
 std::string RequestsReceived() { return driver::ReadFileText(Paths().serverDir + L"\\requests.log"); }
 
@@ -228,7 +240,7 @@ class UpdateTest : public ::testing::Test {
 
 TEST_F(UpdateTest, InstallsTheVerifiedArchiveAndRestartsTheEditor) {
   // The reply waits, so the first ticks come before the size is known.
-  SetScenario({ServedArchive("good.zip"), "delay_ms=2500"});
+  SetScenario(Serving("good.zip", R"({"hold_ms": 2500})"));
   HWND startup = nullptr;
   HWND progress = nullptr;
   ASSERT_NO_FATAL_FAILURE(StartBoth(startup, progress));
@@ -263,7 +275,7 @@ TEST_F(UpdateTest, InstallsTheVerifiedArchiveAndRestartsTheEditor) {
 
 struct Failure {
   const char* name;
-  std::vector<std::string> scenario;
+  std::string scenario;
 };
 
 class FailedUpdateTest : public UpdateTest, public ::testing::WithParamInterface<Failure> {};
@@ -282,8 +294,8 @@ TEST_P(FailedUpdateTest, InstallsNothingSaysSoAndLeavesTheEditorRunning) {
 
 INSTANTIATE_TEST_SUITE_P(
     Archives, FailedUpdateTest,
-    ::testing::Values(Failure{"NotFound", {"status=404"}}, Failure{"Tampered", {ServedArchive("tampered.zip")}},
-                      Failure{"Truncated", {ServedArchive("truncated.zip")}}),
+    ::testing::Values(Failure{"NotFound", Serving("", R"({"status": 404})")},
+                      Failure{"Tampered", Serving("tampered.zip")}, Failure{"Truncated", Serving("truncated.zip")}),
     [](const ::testing::TestParamInfo<Failure>& param) { return std::string(param.param.name); });
 
 // The ANSI code page cannot name such a directory: the download cannot be saved, and the update
@@ -291,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(UpdateTest, ADirectoryTheAnsiCodePageCannotNameFailsWithTheEditorUntouched) {
   // "프로그램 Vantrel", as code units: the compiler would carry the text through GBK.
   ASSERT_NO_FATAL_FAILURE(LayOut(L"\xD504\xB85C\xADF8\xB7A8 Vantrel"));
-  SetScenario({ServedArchive("good.zip")});
+  SetScenario(Serving("good.zip"));
   StartEditor();
   StartUpdater();
   ExpectBoxThenEnd(kFailureTitle, kFailureText, false);
@@ -300,7 +312,7 @@ TEST_F(UpdateTest, ADirectoryTheAnsiCodePageCannotNameFailsWithTheEditorUntouche
 }
 
 TEST_F(UpdateTest, UnreachableServerKeepsTryingUntilBothWindowsAreClosed) {
-  SetScenario({"listen=0"});
+  SetScenario(R"({"listen": false})");
   HWND startup = nullptr;
   HWND progress = nullptr;
   ASSERT_NO_FATAL_FAILURE(StartBoth(startup, progress));
@@ -317,7 +329,7 @@ TEST_F(UpdateTest, UnreachableServerKeepsTryingUntilBothWindowsAreClosed) {
   EXPECT_FALSE(editor_.WaitForExit(1000).has_value()) << "the editor was ended";
   EXPECT_EQ(Starts().size(), 1u);
   EXPECT_TRUE(Has(L"vantrelclip.exe"));
-  SetScenario({});
+  SetScenario("{}");  // listening again
 }
 
 TEST_F(UpdateTest, EscOnTheStartupWindowBeforeTheFirstTickEndsTheProgram) {
@@ -325,7 +337,7 @@ TEST_F(UpdateTest, EscOnTheStartupWindowBeforeTheFirstTickEndsTheProgram) {
   // Esc has to arrive inside the first 100 ms; when the progress window wins the race, run again.
   bool raced = false;
   for (int attempt = 0; attempt < 5 && !raced; ++attempt) {
-    SetScenario({ServedArchive("good.zip")});  // forgets the requests of a lost race
+    SetScenario(Serving("good.zip"));  // forgets the requests of a lost race
     StartUpdater();
     HWND startup = nullptr;
     for (int i = 0; i < 20000 && !startup; ++i) {
@@ -358,7 +370,7 @@ TEST_F(UpdateTest, EscOnTheStartupWindowBeforeTheFirstTickEndsTheProgram) {
 }
 
 TEST_F(UpdateTest, ClosingTheProgressWindowDoesNotStopTheInstallation) {
-  SetScenario({ServedArchive("good.zip"), "delay_ms=3000"});
+  SetScenario(Serving("good.zip", R"({"hold_ms": 3000})"));
   HWND startup = nullptr;
   HWND progress = nullptr;
   ASSERT_NO_FATAL_FAILURE(StartBoth(startup, progress));
@@ -385,7 +397,7 @@ class StaleArchiveTest : public UpdateTest, public ::testing::WithParamInterface
 TEST_P(StaleArchiveTest, IsTheOneInstalledAndTheNumberedDownloadGoes) {
   const StaleArchive& c = GetParam();
   ASSERT_NO_FATAL_FAILURE(LeaveStaleArchive(c.stale));
-  SetScenario({ServedArchive(c.served)});
+  SetScenario(Serving(c.served));
   StartEditor();
   StartUpdater();
   if (c.installs) {
@@ -421,7 +433,7 @@ TEST_P(AbandonedDownloadTest, LeavesNoArchiveBehind) {
   if (c.staleArchive) {
     ASSERT_NO_FATAL_FAILURE(LeaveStaleArchive(L"good.zip"));
   }
-  SetScenario({ServedArchive("good.zip"), "length=1073741824", "stall_after=4096"});
+  SetScenario(Serving("good.zip", R"({"length": 1073741824, "stall_after": 4096, "stall_ms": 600000})"));
   HWND startup = nullptr;
   HWND progress = nullptr;
   ASSERT_NO_FATAL_FAILURE(StartBoth(startup, progress));
@@ -458,7 +470,7 @@ class LateCloseTest : public UpdateTest, public ::testing::WithParamInterface<La
 
 TEST_P(LateCloseTest, ChangesNothingOfTheInstallationTheBoxOrTheRestart) {
   const LateClose& c = GetParam();
-  SetScenario({ServedArchive(c.archive)});
+  SetScenario(Serving(c.archive));
   HWND startup = nullptr;
   HWND progress = nullptr;
   ASSERT_NO_FATAL_FAILURE(StartBoth(startup, progress));
