@@ -370,7 +370,15 @@ def wants_listener():
 
 
 def open_http(port, root):
-    http = HttpServer(("127.0.0.1", port), HttpHandler)
+    # A fixed port may still be held for a moment by a server that is ending.
+    for attempt in range(50):
+        try:
+            http = HttpServer(("127.0.0.1", port), HttpHandler)
+            break
+        except OSError:
+            if port == 0 or attempt == 49:
+                raise
+            time.sleep(0.1)
     http.ftp_root = root
     threading.Thread(target=http.serve_forever, daemon=True).start()
     return http
