@@ -1,7 +1,7 @@
 // The download task's event callback, on the task's threads (never the UI thread). It keeps no
-// state: SizeKnown hands the size to the progress display, TaskEnded runs the installation, and
-// FileExists and TaskEnded tell the abandoned-download clean-up what the task wrote and when it
-// has stopped.
+// state of its own: SizeKnown hands the size to the progress display, TaskEnded runs the
+// installation, and FileExists and TaskEnded tell the abandoned-download clean-up what the task
+// wrote and when it has stopped.
 #include "net/task_param.h"
 #include "updater/abandoned_download.h"
 #include "updater/editor.h"
