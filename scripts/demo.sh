@@ -29,8 +29,9 @@ eval "$(scripts/wine-harness.sh env "$wine_home")"
 export VANTREL_WINE_HOME=$wine_home
 # Wine runs as the harness says (an unprivileged user when this runs as root).
 wine() { scripts/wine-harness.sh run "$wine_home" "$@"; }
+server() { /usr/bin/python3 tests/servers/loopback_server.py "$@"; }
 cleanup() {
-  tests/updater/update_server.sh stop "$demo/server" "$port" || true
+  server stop --pid-file "$demo/server/server.pid" || true
   wine taskkill /f /im Vantrel.exe >/dev/null 2>&1 || true
   scripts/wine-harness.sh stop "$wine_home" || true
 }
@@ -48,9 +49,12 @@ VANTREL_WINE_SHARED="$demo/archives:$here/build/dev-key/update-private.pem" \
   scripts/wine-run.sh "$build/tools/sign/vantrel-sign.exe" sign --private "$here/build/dev-key/update-private.pem"
 
 echo "== serving it on http://127.0.0.1:$port/soft/vantrelclip.zip"
-tests/updater/update_server.sh start "$demo/server" "$port"
+mkdir -p "$demo/server"
 # A slow reply, so that the windows can be seen while the archive arrives.
-printf 'archive=%s\ndelay_ms=1500\ndrip_bytes=16384\ndrip_ms=250\n' "$demo/archives/good.zip" >"$demo/server/scenario.txt"
+printf '{"file": "%s", "steps": [{"hold_ms": 1500, "drip": [16384, 250]}]}\n' "$demo/archives/good.zip" \
+  >"$demo/server/scenario.json"
+server start --port-file "$demo/server/ports" --pid-file "$demo/server/server.pid" --http-port "$port" \
+  --default-scenario "$demo/server/scenario.json"
 
 program_dir="$WINEPREFIX/drive_c/Program Files/Vantrel 视频剪辑"
 mkdir -p "$program_dir"

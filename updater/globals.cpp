@@ -5,6 +5,7 @@
 
 #include "core/runtime.h"
 #include "net/download.h"
+#include "updater/abandoned_download.h"
 #include "updater/task_settings.h"
 
 namespace updater {
@@ -45,6 +46,7 @@ void InitGlobals() {
 
 void FreeGlobals() {
   net::StopTask(*download);
+  RemoveAbandonedDownload();
   core::FreeMemory(download);
   // archiveName is none or the built-in "vantrelclip.zip", never a block: nothing to release.
   net::TaskParam& param = *taskParam;

@@ -4,7 +4,8 @@
 //               (UI thread); atomic, so the reader never sees half of it.
 //   archiveName set by ProgressWindowCreated to the built-in "vantrelclip.zip".
 //   taskParam   created by InitGlobals with the service's defaults; touched on the UI thread only.
-// FreeGlobals (the exit routine, UI thread, once) stops the task and releases them.
+// FreeGlobals (the exit routine, UI thread, once) stops the task, removes what an abandoned
+// download wrote, and releases them.
 #pragma once
 
 #include <atomic>

@@ -24,9 +24,10 @@ void ProgressTimerTick();
 std::int32_t DownloadEvent(std::int32_t code, std::uintptr_t pointer, std::int32_t value, std::int32_t extra,
                            std::uintptr_t task);
 
-// Ends the editor, installs the verified archive, announces, restarts the editor, ends the program.
-// `installGuard` is held until the extraction is over, so that an end on the UI thread cannot
-// cut the installation in half.
+// Verifies the archive; only a genuine one ends the editor and is installed. Removes the archive
+// and the second executable, announces the outcome, starts the editor again if it was ended and
+// ends the program. `installGuard` is held to the end of the sequence, so that an end on the UI
+// thread can neither cut the installation in half nor leave the editor ended.
 [[noreturn]] void InstallAndRelaunch(core::EndGuard installGuard);
 
 }  // namespace updater

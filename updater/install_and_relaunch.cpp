@@ -1,13 +1,19 @@
-// The final sequence, on the download task's controller thread: end the editor, install the
-// verified archive, remove the archive and the second executable, announce, restart, end.
-// No step's failure stops the sequence; only the verification decides whether anything is
-// installed, and the box tells the user which way it went.
+// The final sequence, on the download task's controller thread: verify the archive; only when it
+// is genuine end the editor and extract it over the program directory; remove the archive and
+// the second executable (and any numbered download of this run), announce, start the editor
+// again if it was ended, end.
+// An archive that is missing, unreadable or not genuine ends nothing and installs nothing: the
+// editor keeps running with the user's work, and the box says that the update failed.
+// The end guard is held to the last step: once the editor has been ended, an end on the UI thread
+// (both windows closed) waits for the box to be answered and the editor to be started again.
 #include <utility>
 
 #include "core/commands.h"
-#include "core/process_wait.h"
+#include "core/owned_text.h"
 #include "core/runtime.h"
 #include "core/window.h"
+#include "updater/abandoned_download.h"
+#include "updater/editor.h"
 #include "updater/globals.h"
 #include "updater/handlers.h"
 #include "updater/ids.h"
@@ -18,47 +24,29 @@
 
 namespace updater {
 
-namespace {
-
-// taskkill /f returns once the end is requested; the files of an ended process may stay held a
-// moment longer, so the extraction waits (bounded) until no process of that image is left.
-constexpr int kApplicationEndWaitMs = 5000;
-
-bool Install(const char* archivePath) {
+void InstallAndRelaunch(core::EndGuard installGuard) {
+  const core::OwnedText archivePath = InProgramDirectory(texts::kSeparator, archiveName);
   const core::OwnedText targetDirectory = InProgramDirectory(texts::kSeparator);
   const zip::InstallResult result =
-      zip::VerifyAndUnzip(core::UnitProgressSink(ids::kProgressForm, ids::kZipUnit), archivePath, targetDirectory.get(),
-                          vantrel::settings::kUpdatePublicKey);
-  return result == zip::InstallResult::kExtracted;
-}
+      zip::VerifyAndUnzip(core::UnitProgressSink(ids::kProgressForm, ids::kZipUnit), archivePath.get(),
+                          targetDirectory.get(), vantrel::settings::kUpdatePublicKey, &EndEditor);
 
-}  // namespace
-
-void InstallAndRelaunch(core::EndGuard installGuard) {
-  core::RunCommand(texts::kEndApplication, true, core::kShowHidden);
-  core::WaitUntilNoProcess(texts::kApplicationImage, kApplicationEndWaitMs);
-
-  const core::OwnedText archivePath = InProgramDirectory(texts::kSeparator, archiveName);
-  const bool installed = Install(archivePath.get());
-  // The installation is whole (or untouched) from here: an end on the UI thread may go on.
-  installGuard.Release();
-
-  core::RemoveFile(archivePath.get());
+  // The archive, and a numbered download that a stale archive made the service use.
+  RemoveDownloadOfThisRun();
   core::RemoveFile(InProgramDirectory(texts::kSecondExecutable).get());
 
-  if (installed) {
-    core::ShowMessageBox(texts::kSuccessText, 0, texts::kSuccessTitle);
-  } else {
-    core::ShowMessageBox(texts::kFailureText, core::kBoxIconWarning, texts::kFailureTitle);
-  }
+  // The box waits for the user as long as it takes, and so does an end on the UI thread.
+  installGuard.AwaitUser([result] {
+    if (result == zip::InstallResult::kExtracted) {
+      core::ShowMessageBox(texts::kSuccessText, 0, texts::kSuccessTitle);
+    } else {
+      core::ShowMessageBox(texts::kFailureText, core::kBoxIconWarning, texts::kFailureTitle);
+    }
+  });
 
-  // Quoted, so that a directory with spaces starts this file and no other program.
-  char* directory = core::GetProgramDirectory();
-  char* commandLine = core::JoinTexts({texts::kQuote, directory, texts::kApplication, texts::kQuote});
-  core::FreeMemory(directory);
-  core::RunCommand(commandLine, false, std::nullopt);
-  core::FreeMemory(commandLine);
-
+  StartEditorIfEnded();
+  // Released before the end: the end on the UI thread waits for no guard of a thread inside it.
+  installGuard.Release();
   core::EndProgram(0);
 }
 

@@ -15,6 +15,8 @@ namespace {
 struct HeldGuard {
   unsigned long long ticket;
   std::thread::id holder;
+  ExitRoutine onAbandoned;
+  bool awaitingUser;
 };
 
 struct EndState {
@@ -60,8 +62,34 @@ bool CleanupClaimed() {
 
 bool WaitForGuards(int limitMs) {
   EndState& state = State();
+  const auto limit = std::chrono::milliseconds(limitMs);
+  const auto anyAwaitsUser = [&] {
+    return std::any_of(state.held.begin(), state.held.end(), [](const HeldGuard& guard) { return guard.awaitingUser; });
+  };
   std::unique_lock lock(state.mutex);
-  return state.released.wait_for(lock, std::chrono::milliseconds(limitMs), [&] { return state.held.empty(); });
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    if (state.held.empty()) return true;
+    if (anyAwaitsUser()) {
+      state.released.wait(lock);
+      deadline = std::chrono::steady_clock::now() + limit;
+    } else if (state.released.wait_until(lock, deadline) == std::cv_status::timeout && !state.held.empty() &&
+               !anyAwaitsUser()) {
+      return false;
+    }
+  }
+}
+
+void AbandonGuards() {
+  std::vector<HeldGuard> abandoned;
+  {
+    EndState& state = State();
+    std::lock_guard lock(state.mutex);
+    abandoned.swap(state.held);
+  }
+  for (const HeldGuard& guard : abandoned) {
+    if (guard.onAbandoned != nullptr) guard.onAbandoned();
+  }
 }
 
 void DropGuardsOfThisThread() {
@@ -91,18 +119,31 @@ bool EndHasBegun() {
   return state.begun;
 }
 
-EndGuard EndGuard::TryEnter() {
+EndGuard EndGuard::TryEnter(ExitRoutine onAbandoned) {
   EndState& state = State();
   std::lock_guard lock(state.mutex);
   if (state.begun) return EndGuard(0);
   const unsigned long long ticket = ++state.lastTicket;
-  state.held.push_back({ticket, std::this_thread::get_id()});
+  state.held.push_back({ticket, std::this_thread::get_id(), onAbandoned, false});
   return EndGuard(ticket);
 }
 
 EndGuard::EndGuard(EndGuard&& other) noexcept : ticket_(other.ticket_) { other.ticket_ = 0; }
 
 EndGuard::~EndGuard() { Release(); }
+
+void EndGuard::SetAwaitingUser(bool awaiting) {
+  if (ticket_ == 0) return;
+  EndState& state = State();
+  {
+    std::lock_guard lock(state.mutex);
+    for (HeldGuard& guard : state.held) {
+      if (guard.ticket == ticket_) guard.awaitingUser = awaiting;
+    }
+  }
+  // The end's wait counts its bound afresh from the end of a wait for the user.
+  state.released.notify_all();
+}
 
 void EndGuard::Release() {
   if (ticket_ == 0) return;

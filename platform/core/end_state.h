@@ -2,7 +2,8 @@
 // the guards that the clean-up lets finish. Internal to the core runtime.
 //
 // Threading: every function may be called on any thread. One mutex guards the held guards and
-// the two flags; the clean-up's wait for the guards is bounded.
+// the two flags; the clean-up's wait for the guards is bounded, except while a holder awaits the
+// user.
 #pragma once
 
 namespace core::detail {
@@ -16,8 +17,13 @@ bool ClaimCleanup();
 // True once the clean-up has been claimed.
 bool CleanupClaimed();
 
-// Waits until no EndGuard is held, at most `limitMs`. True when none is held at return.
+// Waits until no EndGuard is held. The bound `limitMs` counts only while no holder awaits the
+// user, and starts afresh when such a wait ends. True when none is held at return.
 bool WaitForGuards(int limitMs);
+
+// Gives up the guards still held: calls each one's onAbandoned (outside the lock, in the order of
+// entering) and forgets them, so that no later wait waits for them.
+void AbandonGuards();
 
 // Lets go of the guards that the calling thread holds, for a thread that ends the program and
 // never returns to release them (a fatal error): the clean-up must not wait for it.

@@ -54,11 +54,14 @@ void RunMessageLoop();
 // True once the end has begun: the message loop has ended, EndProgram or FatalRuntimeError was called.
 bool EndHasBegun();
 
-// Work that the end must let finish (an extraction): while a guard is held, an end on the UI
-// thread waits for its release before it destroys anything. TryEnter fails once the end has begun.
+// Work that the end must let finish (an installation): while a guard is held, an end on the UI
+// thread waits for its release before it destroys anything. The wait is bounded, but the bound
+// does not run while a holder waits for the user (AwaitUser): a person's answer is no hang. When
+// the bound passes, the end runs each held guard's `onAbandoned` on the UI thread, then goes on.
+// TryEnter fails once the end has begun.
 class EndGuard {
  public:
-  static EndGuard TryEnter();
+  static EndGuard TryEnter(ExitRoutine onAbandoned = nullptr);
   EndGuard(EndGuard&& other) noexcept;
   EndGuard& operator=(EndGuard&&) = delete;
   EndGuard(const EndGuard&) = delete;
@@ -67,8 +70,17 @@ class EndGuard {
   explicit operator bool() const { return ticket_ != 0; }
   void Release();
 
+  // Runs `wait` (a message box, say) with the end's bound held still for this guard.
+  template <typename Wait>
+  void AwaitUser(Wait&& wait) {
+    SetAwaitingUser(true);
+    wait();
+    SetAwaitingUser(false);
+  }
+
  private:
   explicit EndGuard(unsigned long long ticket) : ticket_(ticket) {}
+  void SetAwaitingUser(bool awaiting);
   unsigned long long ticket_;  // 0: not held
 };
 

@@ -8,7 +8,8 @@
 //   resumes; once the UI thread has taken the clean-up, such a caller just waits for the process
 //   to end. The end state and the exit-routine list have locks of their own (end_state.cpp,
 //   exit_routines.cpp); the program path is written once, before any other thread exists.
-// - The clean-up waits (bounded) for every held EndGuard before it destroys anything.
+// - The clean-up waits for every held EndGuard before it destroys anything: bounded, except while
+//   a holder awaits the user; past the bound it runs the guards' onAbandoned routines and goes on.
 #include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
@@ -34,7 +35,8 @@ namespace {
 constexpr UINT kEndRequestMessage = WM_APP + 1;  // wParam: the exit code
 constexpr UINT kUnitEventMessage = WM_APP + 2;   // lParam: an owned PostedUnitEvent
 constexpr wchar_t kOwnerClassName[] = L"VantrelOwnerWindow";
-// A held guard is an installation under way; one that hangs must not keep the process for ever.
+// A held guard is an installation under way; one that hangs must not keep the process for ever
+// (the time its holder waits for the user does not count).
 constexpr int kGuardWaitLimitMs = 5 * 60 * 1000;
 // Longest module path read (the system's own limit for a path).
 constexpr DWORD kModulePathCap = 32768;
@@ -129,8 +131,9 @@ void PostUnitEvent(const PostedUnitEvent& event) {
 
 void RunEndCleanup() {
   if (!OnUiThread() || !ClaimCleanup()) return;
-  // Events are suppressed from here on (the end has begun); let a guarded installation finish.
-  WaitForGuards(kGuardWaitLimitMs);
+  // Events are suppressed from here on (the end has begun); let a guarded installation finish,
+  // and let one that hangs put right what it must not leave behind.
+  if (!WaitForGuards(kGuardWaitLimitMs)) AbandonGuards();
   DestroyAllWindows();
   RunExitRoutines();
   // The download and extraction layers need no notice of the end: they keep no program state.

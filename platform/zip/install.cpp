@@ -7,7 +7,7 @@
 namespace zip {
 
 InstallResult VerifyAndUnzip(const ProgressFn& progress, const char* archivePath, const char* targetDirectory,
-                             const char* publicKeyHex) {
+                             const char* publicKeyHex, const BeforeExtractionFn& beforeExtraction) {
   fs::PathString archive;
   if (archivePath == nullptr || !fs::FromSystemPath(archivePath, archive)) return InstallResult::kArchiveMissing;
   // One handle, write sharing denied, for the verification and the extraction alike.
@@ -22,6 +22,7 @@ InstallResult VerifyAndUnzip(const ProgressFn& progress, const char* archivePath
   fs::PathString target;
   if (targetDirectory == nullptr || !fs::FromSystemPath(targetDirectory, target))
     return InstallResult::kExtractionFailed;
+  if (beforeExtraction) beforeExtraction();
   return ExtractArchive(file, target, progress) == ExtractResult::kDone ? InstallResult::kExtracted
                                                                           : InstallResult::kExtractionFailed;
 }

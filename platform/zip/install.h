@@ -10,6 +10,10 @@ namespace zip {
 // extracting thread; must not block on the UI thread.
 using ProgressFn = std::function<void(int percent)>;
 
+// Run once the archive has proved genuine, right before the extraction begins, on the calling
+// thread, with the archive still held. May be empty.
+using BeforeExtractionFn = std::function<void()>;
+
 enum class InstallResult {
   kArchiveMissing,    // no file at the archive path (or an empty path)
   kNotVerified,       // not a genuine archive of the maker: nothing extracted, nothing changed
@@ -18,9 +22,11 @@ enum class InstallResult {
 };
 
 // Verifies the archive at `archivePath` (system ANSI path) against `publicKeyHex` (130 hex digits,
-// 04||X||Y) and, only if it is genuine, extracts it over `targetDirectory` (ending in a separator
-// or not), all-or-nothing.
+// 04||X||Y) and, only if it is genuine, runs `beforeExtraction` and extracts the archive over
+// `targetDirectory` (ending in a separator or not), all-or-nothing. `beforeExtraction` runs
+// exactly when the result is kExtracted or kExtractionFailed, and never for a target directory
+// that cannot be named (kExtractionFailed then too).
 InstallResult VerifyAndUnzip(const ProgressFn& progress, const char* archivePath, const char* targetDirectory,
-                             const char* publicKeyHex);
+                             const char* publicKeyHex, const BeforeExtractionFn& beforeExtraction = {});
 
 }  // namespace zip

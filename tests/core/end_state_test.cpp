@@ -96,4 +96,54 @@ TEST_F(EndState, GuardsRacingTheEndAreEitherRefusedOrWaitedFor) {
   EXPECT_FALSE(lateEntry.load());
 }
 
+// A holder that waits for the user (a message box) is waited for however long the user takes;
+// the bound is for work that hangs.
+TEST_F(EndState, TheBoundDoesNotRunWhileAHolderAwaitsTheUser) {
+  std::atomic<bool> awaiting{false};
+  std::atomic<bool> answered{false};
+  std::thread holder([&] {
+    core::EndGuard guard = core::EndGuard::TryEnter();
+    ASSERT_TRUE(guard);
+    guard.AwaitUser([&] {
+      awaiting = true;
+      while (!answered) std::this_thread::yield();
+    });
+  });
+  while (!awaiting) std::this_thread::yield();
+  core::detail::MarkEndBegun();
+  std::atomic<bool> waitOver{false};
+  bool allReleased = false;
+  std::thread end([&] {
+    allReleased = core::detail::WaitForGuards(20);
+    waitOver = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // fifteen times the bound
+  EXPECT_FALSE(waitOver.load()) << "the end stopped waiting while the user had not answered";
+  answered = true;
+  holder.join();
+  end.join();
+  EXPECT_TRUE(allReleased);
+}
+
+int abandonedCalls = 0;
+void CountAbandoned() { ++abandonedCalls; }
+
+// Past the bound the end gives the guards up: each one's routine runs once, and no later wait
+// waits for them.
+TEST_F(EndState, GuardsHeldPastTheBoundAreAbandonedOnce) {
+  abandonedCalls = 0;
+  core::EndGuard hanging = core::EndGuard::TryEnter(&CountAbandoned);
+  core::EndGuard withoutRoutine = core::EndGuard::TryEnter();
+  ASSERT_TRUE(hanging);
+  ASSERT_TRUE(withoutRoutine);
+  core::detail::MarkEndBegun();
+  EXPECT_FALSE(core::detail::WaitForGuards(10));
+  core::detail::AbandonGuards();
+  EXPECT_EQ(abandonedCalls, 1);
+  EXPECT_TRUE(core::detail::WaitForGuards(0)) << "an abandoned guard is still waited for";
+  core::detail::AbandonGuards();
+  hanging.Release();
+  EXPECT_EQ(abandonedCalls, 1);
+}
+
 }  // namespace

@@ -3,10 +3,10 @@
 
 Commands
   loopback_server.py serve --port-file F [--ftp-root DIR] [--default-scenario FILE]
-                           [--http-port N] [--lifetime S]
+                           [--request-log FILE] [--http-port N] [--lifetime S]
       Runs in the foreground on 127.0.0.1. Writes "http=PORT" and "ftp=PORT" lines to F once
-      both listen (port 0 by default: the system picks free ports). Ends by itself after
-      --lifetime seconds (default 1800).
+      both listen (port 0 by default: the system picks free ports; a fixed --http-port serves a
+      program whose URL is built in). Ends by itself after --lifetime seconds (default 1800).
   loopback_server.py start --port-file F --pid-file P [serve options]
       Starts `serve` detached (its output goes to F.log), returns once F is written.
   loopback_server.py stop --pid-file P
@@ -20,10 +20,14 @@ HTTP control interface (on the same port)
   GET  /_control/ftp-log/<name>      the command lines of every FTP session that named <name>
 
 Served paths: /s/<id>/<anything> answers with scenario <id>; any other path with the
---default-scenario (404 without one). A request line naming a whole URL (through a proxy)
-is served the same way, by its path.
+--default-scenario (404 without one, or while its file is missing or empty). A request line
+naming a whole URL (through a proxy) is served the same way, by its path.
+The default scenario's file is read afresh for every request, so a test may change it between
+runs (a changed file starts its step count anew); its "listen": false closes the HTTP listener,
+so that connections are refused, until the file says otherwise (checked every 0.1 s; needs a
+fixed --http-port). With --request-log every request head it serves is appended to that file.
 
-Scenario: {"size": N, "file": PATH, "steps": [STEP, ...]}
+Scenario: {"size": N, "file": PATH, "steps": [STEP, ...], "listen": BOOL}
   The body is the file's bytes, else N bytes of the pattern byte(i) = ((i * 2654435761) mod 2^32
   >> 13) & 0xFF. Request k uses steps[k], the last step again once they run out. STEP keys:
     status       status code (default 200; 206 when a Range is honoured; 302 with "location")
@@ -31,6 +35,8 @@ Scenario: {"size": N, "file": PATH, "steps": [STEP, ...]}
     headers      list of extra raw header lines, e.g. "Set-Cookie: id=7; Path=/"
     disposition  adds 'Content-Disposition: attachment; filename="<value>"'
     no_length    true: no Content-Length line
+    length       claims this Content-Length, whatever the body holds (with stall_after: a
+                 large download that stalls)
     range        "honour" (default), "ignore" (200 with the whole body), "wrong_start",
                  "wrong_total", "416"
     drop_after   closes the connection after this many body bytes
@@ -63,9 +69,11 @@ MAX_CONTROL_BODY = 1 << 20
 MAX_BODY_SIZE = 1 << 30
 
 lock = threading.Lock()
-scenarios = {}   # id -> {"spec": dict, "requests": [bytes]}
+scenarios = {}   # id -> {"scenario": dict, "requests": [bytes]}
 ftp_sessions = []  # lists of command lines
-default_scenario = None
+default_scenario_path = None
+default_entry = None  # {"text": the file's text, "scenario": dict, "requests": [bytes]}
+request_log = None
 
 
 def pattern(start, count):
@@ -79,12 +87,12 @@ def pattern(start, count):
 class Body:
     """The scenario's body bytes, read by range without holding all of it for the pattern."""
 
-    def __init__(self, spec):
-        self.path = spec.get("file")
+    def __init__(self, scenario):
+        self.path = scenario.get("file")
         if self.path:
             self.size = os.path.getsize(self.path)
         else:
-            self.size = min(int(spec.get("size", 0)), MAX_BODY_SIZE)
+            self.size = min(int(scenario.get("size", 0)), MAX_BODY_SIZE)
 
     def read(self, start, count):
         if self.path:
@@ -129,8 +137,11 @@ class HttpHandler(socketserver.BaseRequestHandler):
         with lock:
             if m and m.group(1) in scenarios:
                 entry = scenarios[m.group(1)]
-            elif not m and default_scenario is not None:
-                entry = default_scenario
+            elif not m:
+                entry = current_default()
+                if entry is not None and request_log:
+                    with open(request_log, "ab") as log:
+                        log.write(head)
             else:
                 entry = None
             if entry is not None:
@@ -139,7 +150,7 @@ class HttpHandler(socketserver.BaseRequestHandler):
         if entry is None:
             self.send_all(b"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
             return
-        self.serve(entry["spec"], index, text)
+        self.serve(entry["scenario"], index, text)
 
     def send_all(self, data):
         try:
@@ -158,10 +169,10 @@ class HttpHandler(socketserver.BaseRequestHandler):
             body += chunk
         status, answer = 200, b""
         if method == "POST" and path == "/_control/scenario":
-            spec = json.loads(body.decode("utf-8"))
+            scenario = json.loads(body.decode("utf-8"))
             sid = uuid.uuid4().hex
             with lock:
-                scenarios[sid] = {"spec": spec, "requests": []}
+                scenarios[sid] = {"scenario": scenario, "requests": []}
             answer = sid.encode()
         elif (m := re.match(r"^/_control/count/([0-9a-f]+)$", path)):
             with lock:
@@ -189,15 +200,15 @@ class HttpHandler(socketserver.BaseRequestHandler):
         self.send_all(("HTTP/1.1 %d %s\r\nContent-Length: %d\r\nConnection: close\r\n\r\n"
                        % (status, reason, len(answer))).encode() + answer)
 
-    def serve(self, spec, index, head_text):
-        steps = spec.get("steps") or [{}]
+    def serve(self, scenario, index, head_text):
+        steps = scenario.get("steps") or [{}]
         step = steps[min(index, len(steps) - 1)]
         if step.get("hold_ms"):
             time.sleep(step["hold_ms"] / 1000.0)
         if "raw" in step:
             self.send_all(step["raw"].encode("latin-1"))
             return
-        body = Body(spec)
+        body = Body(scenario)
         start, end = 0, body.size
         status = step.get("status")
         lines = []
@@ -225,7 +236,7 @@ class HttpHandler(socketserver.BaseRequestHandler):
             lines.append('Content-Disposition: attachment; filename="%s"' % step["disposition"])
         lines.extend(step.get("headers", []))
         if not step.get("no_length"):
-            lines.append("Content-Length: %d" % (end - start))
+            lines.append("Content-Length: %d" % step.get("length", end - start))
         head = "HTTP/1.1 %d Status\r\n" % status + "".join(l + "\r\n" for l in lines) + "Connection: close\r\n\r\n"
         self.send_all(head.encode("latin-1"))
         self.send_body(body, start, end, step)
@@ -331,11 +342,53 @@ def start_ftp(root):
     return server.socket.getsockname()[1]
 
 
+def current_default():
+    """The default scenario as its file says now, or None (no file, empty, not yet whole).
+    Called with the lock held."""
+    global default_entry
+    if not default_scenario_path:
+        return None
+    try:
+        with open(default_scenario_path, encoding="utf-8-sig") as f:
+            text = f.read()
+    except OSError:
+        return None
+    if not text.strip():
+        return None
+    if default_entry is None or default_entry["text"] != text:
+        try:
+            scenario = json.loads(text)
+        except ValueError:
+            return None
+        default_entry = {"text": text, "scenario": scenario, "requests": []}
+    return default_entry
+
+
+def wants_listener():
+    with lock:
+        entry = current_default()
+    return entry is None or entry["scenario"].get("listen", True) is not False
+
+
+def open_http(port, root):
+    # A fixed port may still be held for a moment by a server that is ending.
+    for attempt in range(50):
+        try:
+            http = HttpServer(("127.0.0.1", port), HttpHandler)
+            break
+        except OSError:
+            if port == 0 or attempt == 49:
+                raise
+            time.sleep(0.1)
+    http.ftp_root = root
+    threading.Thread(target=http.serve_forever, daemon=True).start()
+    return http
+
+
 def serve(args):
-    global default_scenario
-    if args.default_scenario:
-        with open(args.default_scenario) as f:
-            default_scenario = {"spec": json.load(f), "requests": []}
+    global default_scenario_path, request_log
+    default_scenario_path = args.default_scenario
+    request_log = args.request_log
     own_root = not args.ftp_root
     root = args.ftp_root or tempfile.mkdtemp(prefix="vantrel-ftp-")
 
@@ -352,14 +405,26 @@ def serve(args):
     signal.signal(signal.SIGINT, end)
     threading.Timer(args.lifetime, end).start()
     try:
-        http = HttpServer(("127.0.0.1", args.http_port), HttpHandler)
-        http.ftp_root = root
+        http = open_http(args.http_port, root)
+        port = http.server_address[1]
         ftp_port = start_ftp(root)
         tmp = args.port_file + ".tmp"
         with open(tmp, "w") as f:
-            f.write("http=%d\nftp=%d\n" % (http.server_address[1], ftp_port))
+            f.write("http=%d\nftp=%d\n" % (port, ftp_port))
         os.replace(tmp, args.port_file)
-        http.serve_forever()
+        # The listener closes while the default scenario says "listen": false, and opens again after.
+        while True:
+            time.sleep(0.1)
+            wanted = wants_listener()
+            if http is not None and not wanted:
+                http.shutdown()
+                http.server_close()
+                http = None
+            elif http is None and wanted:
+                try:
+                    http = open_http(port, root)
+                except OSError:
+                    pass
     finally:
         remove_own_root()
 
@@ -429,6 +494,7 @@ def main():
     parser.add_argument("--pid-file")
     parser.add_argument("--ftp-root")
     parser.add_argument("--default-scenario")
+    parser.add_argument("--request-log")
     parser.add_argument("--http-port", type=int, default=0)
     parser.add_argument("--lifetime", type=float, default=1800)
     args, rest = parser.parse_known_args()
@@ -437,7 +503,7 @@ def main():
         return 0
     if args.command == "start":
         forwarded = []
-        for name in ("ftp_root", "default_scenario"):
+        for name in ("ftp_root", "default_scenario", "request_log"):
             value = getattr(args, name)
             if value:
                 forwarded += ["--" + name.replace("_", "-"), os.path.abspath(value)]

@@ -55,15 +55,27 @@ void WriteBytes(const std::wstring& path, const std::string& bytes) {
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-// The server reads its scenario afresh for every connection.
-void SetScenario(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  WriteBytes(Paths().serverDir + L"\\scenario.txt", text);
+// The loopback server's default scenario (tests/servers/README.md), which it reads afresh for
+// every request; the request log starts empty with it.
+void SetScenario(const std::string& json) {
+  WriteBytes(Paths().serverDir + L"\\scenario.json", json);
   WriteBytes(Paths().serverDir + L"\\requests.log", "");
 }
 
-std::string ServedArchive(const char* name) { return "archive=" + Paths().archivesHost + "/" + name; }
+// A scenario that serves `archive` of the test archives (none: an empty body), its replies as
+// `step` says.
+std::string Serving(const char* archive, const std::string& step = "{}") {
+  std::string json = "{\"steps\": [" + step + "]";
+  if (archive[0] != '\0') {
+    json += ", \"file\": \"";
+    for (const char c : Paths().archivesHost + "/" + archive) {
+      if (c == '"' || c == '\\') json += '\\';
+      json += c;
+    }
+    json += '"';
+  }
+  return json + "}";
+}
 
 std::string RequestsReceived() { return driver::ReadFileText(Paths().serverDir + L"\\requests.log"); }
 
@@ -94,9 +106,14 @@ class UpdateTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_FALSE(Paths().archivesHost.empty()) << "VANTREL_E2E_ARCHIVES is not set";
     EndAllEditors();
+    ASSERT_NO_FATAL_FAILURE(LayOut(L"程序 目录 Vantrel"));
+  }
+
+  // A fresh program directory of that name: the updater, the stand-in editor, an old file.
+  void LayOut(const std::wstring& name) {
     const std::wstring base = driver::MakeTempDirectory(L"update");
     ASSERT_FALSE(base.empty());
-    dir_ = base + L"\\程序 目录 Vantrel";
+    dir_ = base + L"\\" + name;
     ASSERT_TRUE(CreateDirectoryW(dir_.c_str(), nullptr));
     ASSERT_TRUE(CopyFileW(Paths().updaterExe.c_str(), (dir_ + L"\\updater.exe").c_str(), FALSE));
     ASSERT_TRUE(CopyFileW(Paths().editorExe.c_str(), (dir_ + L"\\Vantrel.exe").c_str(), FALSE));
@@ -144,18 +161,39 @@ class UpdateTest : public ::testing::Test {
     return lines;
   }
 
+  // The names of the archives in the program directory ("vantrelclip*.zip").
+  std::vector<std::string> Archives() const {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((dir_ + L"\\vantrelclip*.zip").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do names.push_back(driver::Utf8(found.cFileName));
+    while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+  }
+
+  // Leaves a stale archive that cannot be deleted (read-only): the download then goes to
+  // vantrelclip(1).zip, while the installation works on the fixed name.
+  void LeaveStaleArchive(const wchar_t* archive) {
+    ASSERT_TRUE(CopyFileW((Paths().archives + L"\\" + archive).c_str(), (dir_ + L"\\vantrelclip.zip").c_str(), FALSE));
+    SetFileAttributesW((dir_ + L"\\vantrelclip.zip").c_str(), FILE_ATTRIBUTE_READONLY);
+  }
+
   std::string File(const std::wstring& name) const { return driver::ReadFileText(dir_ + L"\\" + name); }
   bool Has(const std::wstring& name) const { return Exists(dir_ + L"\\" + name); }
   DWORD Attributes(const std::wstring& name) const { return GetFileAttributesW((dir_ + L"\\" + name).c_str()); }
 
-  // Waits for the final box, checks its text and icon, presses OK and waits for the updater's end.
-  void ExpectBoxThenEnd(const wchar_t* title, const wchar_t* text) {
+  // Waits for the final box, checks its text and icon and what became of the editor, presses OK
+  // and waits for the updater's end.
+  void ExpectBoxThenEnd(const wchar_t* title, const wchar_t* text, bool editorEnded) {
     const bool warning = std::wstring(title) == kFailureTitle;
     HWND box = driver::WaitForMessageBox(updater_.pid(), title, kUpdateWaitMs);
     ASSERT_NE(box, nullptr) << "no box titled " << driver::Utf8(title);
     EXPECT_EQ(driver::MessageBoxText(box), text);
-    // The editor was ended before the installation, and is not yet started again.
-    EXPECT_TRUE(editor_.WaitForExit(0).has_value()) << "the editor still runs while the box is shown";
+    // Ended right before a genuine archive is extracted, and not yet started again; otherwise
+    // never touched.
+    EXPECT_EQ(editor_.WaitForExit(0).has_value(), editorEnded) << "the editor's state while the box is shown";
     EXPECT_EQ(Starts().size(), 1u);
     EXPECT_EQ(ShowsIcon(box), warning) << "the warning icon belongs to the failure box only";
     ASSERT_TRUE(driver::PressOk(box));
@@ -173,6 +211,12 @@ class UpdateTest : public ::testing::Test {
     std::string expected = "start\t\"";
     expected.append(directory).append("\\Vantrel.exe\"\t").append(directory);
     EXPECT_EQ(starts[1], expected);
+  }
+
+  // The one editor started by the test runs on, never ended and never started again.
+  void ExpectEditorUntouched() {
+    EXPECT_FALSE(editor_.WaitForExit(0).has_value()) << "the editor was ended";
+    EXPECT_EQ(Starts().size(), 1u) << "the editor was started again";
   }
 
   void ExpectNothingInstalled() {
@@ -196,7 +240,7 @@ class UpdateTest : public ::testing::Test {
 
 TEST_F(UpdateTest, InstallsTheVerifiedArchiveAndRestartsTheEditor) {
   // The reply waits, so the first ticks come before the size is known.
-  SetScenario({ServedArchive("good.zip"), "delay_ms=2500"});
+  SetScenario(Serving("good.zip", R"({"hold_ms": 2500})"));
   HWND startup = nullptr;
   HWND progress = nullptr;
   ASSERT_NO_FATAL_FAILURE(StartBoth(startup, progress));
@@ -215,7 +259,7 @@ TEST_F(UpdateTest, InstallsTheVerifiedArchiveAndRestartsTheEditor) {
   ExpectInstalled();
   EXPECT_FALSE(Has(L"vantrelclip.zip"));
   EXPECT_FALSE(Has(L"vantrelclip.exe"));
-  ExpectBoxThenEnd(kSuccessTitle, kSuccessText);
+  ExpectBoxThenEnd(kSuccessTitle, kSuccessText, true);
   ExpectEditorRestarted();
 
   // The request, line by line, as the updater sends it to a direct host.
@@ -231,31 +275,44 @@ TEST_F(UpdateTest, InstallsTheVerifiedArchiveAndRestartsTheEditor) {
 
 struct Failure {
   const char* name;
-  std::vector<std::string> scenario;
+  std::string scenario;
 };
 
 class FailedUpdateTest : public UpdateTest, public ::testing::WithParamInterface<Failure> {};
 
-TEST_P(FailedUpdateTest, InstallsNothingSaysSoAndRestartsTheEditor) {
+TEST_P(FailedUpdateTest, InstallsNothingSaysSoAndLeavesTheEditorRunning) {
   SetScenario(GetParam().scenario);
   StartEditor();
   StartUpdater();
-  ExpectBoxThenEnd(kFailureTitle, kFailureText);
+  ExpectBoxThenEnd(kFailureTitle, kFailureText, false);
   ExpectNothingInstalled();
   EXPECT_FALSE(Has(L"vantrelclip.zip"));
   EXPECT_FALSE(Has(L"vantrelclip.exe"));
-  ExpectEditorRestarted();
+  ExpectEditorUntouched();
   EXPECT_EQ(CountOf(RequestsReceived(), "GET /soft/vantrelclip.zip"), 1) << "a failure that is final was retried";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Archives, FailedUpdateTest,
-    ::testing::Values(Failure{"NotFound", {"status=404"}}, Failure{"Tampered", {ServedArchive("tampered.zip")}},
-                      Failure{"Truncated", {ServedArchive("truncated.zip")}}),
+    ::testing::Values(Failure{"NotFound", Serving("", R"({"status": 404})")},
+                      Failure{"Tampered", Serving("tampered.zip")}, Failure{"Truncated", Serving("truncated.zip")}),
     [](const ::testing::TestParamInfo<Failure>& param) { return std::string(param.param.name); });
 
+// The ANSI code page cannot name such a directory: the download cannot be saved, and the update
+// fails without touching the editor.
+TEST_F(UpdateTest, ADirectoryTheAnsiCodePageCannotNameFailsWithTheEditorUntouched) {
+  // "프로그램 Vantrel", as code units: the compiler would carry the text through GBK.
+  ASSERT_NO_FATAL_FAILURE(LayOut(L"\xD504\xB85C\xADF8\xB7A8 Vantrel"));
+  SetScenario(Serving("good.zip"));
+  StartEditor();
+  StartUpdater();
+  ExpectBoxThenEnd(kFailureTitle, kFailureText, false);
+  ExpectNothingInstalled();
+  ExpectEditorUntouched();
+}
+
 TEST_F(UpdateTest, UnreachableServerKeepsTryingUntilBothWindowsAreClosed) {
-  SetScenario({"listen=0"});
+  SetScenario(R"({"listen": false})");
   HWND startup = nullptr;
   HWND progress = nullptr;
   ASSERT_NO_FATAL_FAILURE(StartBoth(startup, progress));
@@ -272,7 +329,7 @@ TEST_F(UpdateTest, UnreachableServerKeepsTryingUntilBothWindowsAreClosed) {
   EXPECT_FALSE(editor_.WaitForExit(1000).has_value()) << "the editor was ended";
   EXPECT_EQ(Starts().size(), 1u);
   EXPECT_TRUE(Has(L"vantrelclip.exe"));
-  SetScenario({});
+  SetScenario("{}");  // listening again
 }
 
 TEST_F(UpdateTest, EscOnTheStartupWindowBeforeTheFirstTickEndsTheProgram) {
@@ -280,7 +337,7 @@ TEST_F(UpdateTest, EscOnTheStartupWindowBeforeTheFirstTickEndsTheProgram) {
   // Esc has to arrive inside the first 100 ms; when the progress window wins the race, run again.
   bool raced = false;
   for (int attempt = 0; attempt < 5 && !raced; ++attempt) {
-    SetScenario({ServedArchive("good.zip")});  // forgets the requests of a lost race
+    SetScenario(Serving("good.zip"));  // forgets the requests of a lost race
     StartUpdater();
     HWND startup = nullptr;
     for (int i = 0; i < 20000 && !startup; ++i) {
@@ -313,7 +370,7 @@ TEST_F(UpdateTest, EscOnTheStartupWindowBeforeTheFirstTickEndsTheProgram) {
 }
 
 TEST_F(UpdateTest, ClosingTheProgressWindowDoesNotStopTheInstallation) {
-  SetScenario({ServedArchive("good.zip"), "delay_ms=3000"});
+  SetScenario(Serving("good.zip", R"({"hold_ms": 3000})"));
   HWND startup = nullptr;
   HWND progress = nullptr;
   ASSERT_NO_FATAL_FAILURE(StartBoth(startup, progress));
@@ -321,48 +378,132 @@ TEST_F(UpdateTest, ClosingTheProgressWindowDoesNotStopTheInstallation) {
   driver::PressKey(VK_ESCAPE);
   ASSERT_TRUE(driver::WaitUntilGone(progress, 5000)) << "Esc did not close the progress window";
   EXPECT_TRUE(IsWindow(startup));
-  ExpectBoxThenEnd(kSuccessTitle, kSuccessText);
+  ExpectBoxThenEnd(kSuccessTitle, kSuccessText, true);
   ExpectInstalled();
   ExpectEditorRestarted();
 }
 
-TEST_F(UpdateTest, AStaleArchiveThatCannotBeDeletedIsTheOneInstalled) {
-  // The old archive stays (read-only): the download goes to vantrelclip(1).zip, while the
-  // installation works on the fixed name, here a genuine archive.
-  ASSERT_TRUE(CopyFileW((Paths().archives + L"\\good.zip").c_str(), (dir_ + L"\\vantrelclip.zip").c_str(), FALSE));
-  SetFileAttributesW((dir_ + L"\\vantrelclip.zip").c_str(), FILE_ATTRIBUTE_READONLY);
-  SetScenario({ServedArchive("tampered.zip")});
+// A stale archive that cannot be deleted is the one verified and installed; the numbered
+// download of this run goes whatever the outcome.
+struct StaleArchive {
+  const char* name;
+  const wchar_t* stale;
+  const char* served;
+  bool installs;
+};
+
+class StaleArchiveTest : public UpdateTest, public ::testing::WithParamInterface<StaleArchive> {};
+
+TEST_P(StaleArchiveTest, IsTheOneInstalledAndTheNumberedDownloadGoes) {
+  const StaleArchive& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(LeaveStaleArchive(c.stale));
+  SetScenario(Serving(c.served));
   StartEditor();
   StartUpdater();
-  ExpectBoxThenEnd(kSuccessTitle, kSuccessText);
-  ExpectInstalled();
-  EXPECT_TRUE(Has(L"vantrelclip.zip"));
-  EXPECT_EQ(File(L"vantrelclip(1).zip"), driver::ReadFileText(Paths().archives + L"\\tampered.zip"));
-  ExpectEditorRestarted();
+  if (c.installs) {
+    ExpectBoxThenEnd(kSuccessTitle, kSuccessText, true);
+    ExpectInstalled();
+    ExpectEditorRestarted();
+  } else {
+    ExpectBoxThenEnd(kFailureTitle, kFailureText, false);
+    ExpectNothingInstalled();
+    ExpectEditorUntouched();
+  }
+  EXPECT_EQ(CountOf(RequestsReceived(), "GET /soft/vantrelclip.zip"), 1) << "the download did not happen";
+  EXPECT_EQ(Archives(), std::vector<std::string>{"vantrelclip.zip"}) << "only the stale archive, which stays read-only";
 }
 
-TEST_F(UpdateTest, AnEndWhileTheInstallationRunsWaitsForAWholeInstallation) {
-  SetScenario({ServedArchive("big.zip")});
+INSTANTIATE_TEST_SUITE_P(
+    Archives, StaleArchiveTest,
+    ::testing::Values(StaleArchive{"Genuine", L"good.zip", "tampered.zip", true},
+                      StaleArchive{"Tampered", L"tampered.zip", "good.zip", false}),
+    [](const ::testing::TestParamInfo<StaleArchive>& param) { return std::string(param.param.name); });
+
+// A reply that claims 1 GiB and stalls: the service has sized the file to the claim; closing
+// both windows ends the program without installing, and what the run downloaded goes with it.
+struct Abandoned {
+  const char* name;
+  bool staleArchive;
+};
+
+class AbandonedDownloadTest : public UpdateTest, public ::testing::WithParamInterface<Abandoned> {};
+
+TEST_P(AbandonedDownloadTest, LeavesNoArchiveBehind) {
+  const Abandoned& c = GetParam();
+  if (c.staleArchive) {
+    ASSERT_NO_FATAL_FAILURE(LeaveStaleArchive(L"good.zip"));
+  }
+  SetScenario(Serving("good.zip", R"({"length": 1073741824, "stall_after": 4096, "stall_ms": 600000})"));
   HWND startup = nullptr;
   HWND progress = nullptr;
   ASSERT_NO_FATAL_FAILURE(StartBoth(startup, progress));
-  // The editor ends right before the extraction: close both windows at that moment.
-  ASSERT_TRUE(editor_.WaitForExit(kUpdateWaitMs).has_value()) << "the editor was never ended";
+  const std::wstring written = c.staleArchive ? L"vantrelclip(1).zip" : L"vantrelclip.zip";
+  for (int i = 0; i < 600 && Attributes(written) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(50);
+  ASSERT_TRUE(Has(written)) << "the download never created its file";
   driver::PostClose(progress);
   driver::PostClose(startup);
   const std::optional<DWORD> code = updater_.WaitForExit(kUpdateWaitMs);
   ASSERT_TRUE(code.has_value());
   EXPECT_EQ(*code, 0u);
+  ExpectEditorUntouched();
+  ExpectNothingInstalled();
+  const std::vector<std::string> left = Archives();
+  EXPECT_EQ(left, c.staleArchive ? std::vector<std::string>{"vantrelclip.zip"} : std::vector<std::string>{})
+      << "the abandoned download was left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, AbandonedDownloadTest,
+    ::testing::Values(Abandoned{"FixedName", false}, Abandoned{"NumberedName", true}),
+    [](const ::testing::TestParamInfo<Abandoned>& param) { return std::string(param.param.name); });
+
+// Once the editor has been ended, closing both windows (during the installation, or while the
+// box shows: the box does not block them) changes nothing: the installation is whole, the box
+// stays up until OK, and the editor is started again before the program ends.
+struct LateClose {
+  const char* name;
+  const char* archive;
+  bool whileTheBoxShows;  // otherwise right after the editor has been ended
+};
+
+class LateCloseTest : public UpdateTest, public ::testing::WithParamInterface<LateClose> {};
+
+TEST_P(LateCloseTest, ChangesNothingOfTheInstallationTheBoxOrTheRestart) {
+  const LateClose& c = GetParam();
+  SetScenario(Serving(c.archive));
+  HWND startup = nullptr;
+  HWND progress = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartBoth(startup, progress));
+  if (c.whileTheBoxShows) {
+    ASSERT_NE(driver::WaitForMessageBox(updater_.pid(), kSuccessTitle, kUpdateWaitMs), nullptr);
+  } else {
+    ASSERT_TRUE(editor_.WaitForExit(kUpdateWaitMs).has_value()) << "the editor was never ended";
+  }
+  driver::PostClose(progress);
+  driver::PostClose(startup);
+  ASSERT_TRUE(driver::WaitUntilGone(progress, 5000));
+  ASSERT_TRUE(driver::WaitUntilGone(startup, 5000));
+  EXPECT_FALSE(updater_.WaitForExit(2000).has_value()) << "the program ended before its box was answered";
+  ExpectBoxThenEnd(kSuccessTitle, kSuccessText, true);
+  ExpectEditorRestarted();
   // Whole: every file of the archive in place, nothing staged left behind.
   ExpectInstalled();
-  for (int i = 0; i < 60; ++i) {
-    const std::wstring name = L"big\\part" + std::wstring(i < 10 ? L"0" : L"") + std::to_wstring(i) + L".bin";
-    EXPECT_EQ(File(name).size(), 512u * 1024u) << driver::Utf8(name);
+  if (std::string(c.archive) == "big.zip") {
+    for (int i = 0; i < 60; ++i) {
+      const std::wstring name = L"big\\part" + std::wstring(i < 10 ? L"0" : L"") + std::to_wstring(i) + L".bin";
+      EXPECT_EQ(File(name).size(), 512u * 1024u) << driver::Utf8(name);
+    }
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((dir_ + L"\\big\\~vantrel*").c_str(), &found);
+    EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "a staged file was left behind";
+    if (search != INVALID_HANDLE_VALUE) FindClose(search);
   }
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW((dir_ + L"\\big\\~vantrel*").c_str(), &found);
-  EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "a staged file was left behind";
-  if (search != INVALID_HANDLE_VALUE) FindClose(search);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, LateCloseTest,
+    ::testing::Values(LateClose{"DuringTheInstallation", "big.zip", false},
+                      LateClose{"WhileTheBoxShows", "good.zip", true}),
+    [](const ::testing::TestParamInfo<LateClose>& param) { return std::string(param.param.name); });
 
 }  // namespace
