@@ -95,7 +95,8 @@ class ArchiveFile {
   std::uint64_t size_ = 0;
 };
 
-// A new file, created exclusively and opened for writing without sharing.
+// A new file, created exclusively with normal attributes (POSIX: rw-r--r--) and opened for
+// writing without sharing.
 class OutputFile {
  public:
   OutputFile() = default;
@@ -108,9 +109,8 @@ class OutputFile {
   // False when the path exists already (then `IsAlreadyExists(LastError())`) or on failure.
   bool CreateNew(const PathString& path);
   bool Write(const void* data, std::size_t length);
+  // Through the open handle; a time that is 0 stays as it is.
   bool SetTimes(const FileTimes& times);
-  // Clears every attribute (POSIX: rw-r--r--); the time stamps stay.
-  bool SetNormalAttributes();
   // Closes and reports whether everything written reached the file.
   bool Close();
 

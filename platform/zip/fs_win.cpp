@@ -262,12 +262,6 @@ bool OutputFile::SetTimes(const FileTimes& times) {
          Fail();
 }
 
-bool OutputFile::SetNormalAttributes() {
-  FILE_BASIC_INFO basic{};  // zero times: left as they are
-  basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
-  return SetFileInformationByHandle(AsHandle(handle_), FileBasicInfo, &basic, sizeof basic) || Fail();
-}
-
 bool OutputFile::Close() {
   if (handle_ == kNoHandle) return true;
   HANDLE file = AsHandle(std::exchange(handle_, kNoHandle));

@@ -47,6 +47,26 @@ bool LooksLikeOwnName(const fs::PathString& path, std::size_t folderLength) {
   return true;
 }
 
+// The temporary ("~vantrel-<n>.new") or backup ("~vantrel-<n>.old") name beside `finalPath`.
+fs::PathString OwnPath(const fs::PathString& finalPath, std::size_t folderLength, std::uint64_t number, bool backup) {
+  std::string name = kOwnPrefix + std::to_string(number) + (backup ? ".old" : ".new");
+  fs::PathString path = finalPath.substr(0, folderLength);
+  path += fs::kSeparator;
+  path.append(name.begin(), name.end());
+  return path;
+}
+
+// Each step of the undo is tried again a few times: a rename or deletion may be refused for a
+// moment (a scanner holding the file, say).
+template <typename Step>
+bool Retried(Step step) {
+  for (int attempt = 1; attempt < kUndoAttempts; ++attempt) {
+    if (step()) return true;
+    std::this_thread::sleep_for(kUndoPause);
+  }
+  return step();
+}
+
 }  // namespace
 
 Staging::~Staging() {
@@ -56,6 +76,7 @@ Staging::~Staging() {
 bool Staging::MakeDirectories(const fs::PathString& directory) {
   std::vector<fs::PathString> missing;
   fs::PathString path = WithoutTrailingSeparators(directory);
+  fs::PathString target = path;
   while (!path.empty()) {
     fs::Kind kind = fs::Probe(path, true);
     if (kind == fs::Kind::kDirectory) break;
@@ -69,12 +90,13 @@ bool Staging::MakeDirectories(const fs::PathString& directory) {
     if (!fs::MakeDirectory(*it)) return false;
     madeDirectories_.push_back(*it);
   }
+  knownFolders_.insert(std::move(target));
   return true;
 }
 
 bool Staging::MakeFolders(const fs::PathString& base, const std::vector<fs::PathString>& components) {
-  // From the deepest folder up to the first one that is there (usually the parent: folder
-  // entries come in order), then down again, creating.
+  // From the deepest folder up to the first one that is known or there (usually the parent:
+  // folder entries come in order), then down again, creating.
   std::vector<std::size_t> ends;
   fs::PathString path = base;
   for (const fs::PathString& component : components) {
@@ -84,54 +106,81 @@ bool Staging::MakeFolders(const fs::PathString& base, const std::vector<fs::Path
   }
   std::size_t missing = ends.size();
   while (missing > 0) {
-    fs::Kind kind = fs::Probe(path.substr(0, ends[missing - 1]));
-    if (kind == fs::Kind::kDirectory) break;
+    fs::PathString folder = path.substr(0, ends[missing - 1]);
+    if (knownFolders_.count(folder) != 0) break;
+    fs::Kind kind = fs::Probe(folder);
+    if (kind == fs::Kind::kDirectory) {
+      knownFolders_.insert(std::move(folder));
+      break;
+    }
     if (kind != fs::Kind::kMissing) return false;
     --missing;
   }
   for (std::size_t level = missing; level < ends.size(); ++level) {
     fs::PathString folder = path.substr(0, ends[level]);
     if (!fs::MakeDirectory(folder)) return false;
-    madeDirectories_.push_back(std::move(folder));
+    madeDirectories_.push_back(folder);
+    knownFolders_.insert(std::move(folder));
   }
   return true;
 }
 
-fs::PathString Staging::OwnPath(const StagedFile& file, std::uint64_t number, bool backup) const {
-  std::string name = kOwnPrefix + std::to_string(number) + (backup ? ".old" : ".new");
-  fs::PathString path = file.finalPath.substr(0, file.folderLength);
-  path += fs::kSeparator;
-  path.append(name.begin(), name.end());
-  return path;
+bool Staging::IsFolder(const fs::PathString& folder, bool followLinks) {
+  if (knownFolders_.count(folder) != 0) return true;
+  if (fs::Probe(folder, followLinks) != fs::Kind::kDirectory) return false;
+  knownFolders_.insert(folder);
+  return true;
 }
 
 bool Staging::IsTakenByAnEntry(const fs::PathString& ownPath) const {
-  return !ownLookingNames_.empty() && ownLookingNames_.count(fs::FoldCase(ownPath)) != 0;
+  if (!anyOwnLookingName_.load(std::memory_order_acquire)) return false;
+  std::lock_guard<std::mutex> lock(namesMutex_);
+  return ownLookingNames_.count(fs::FoldCase(ownPath)) != 0;
 }
 
-bool Staging::Stage(const fs::PathString& finalPath, std::size_t folderLength, fs::OutputFile& out) {
-  if (folderLength >= finalPath.size() || folderLength > UINT32_MAX) return false;
-  // A temporary name must not be a later entry's final name. (An entry named like an earlier
-  // temporary file is fine: that one has moved away when the entry is put in place.)
-  if (LooksLikeOwnName(finalPath, folderLength)) ownLookingNames_.insert(fs::FoldCase(finalPath));
+std::uint64_t Staging::NextNumber(const fs::PathString& finalPath, std::size_t folderLength, bool backup) {
+  while (true) {
+    std::uint64_t number = counter_.fetch_add(1, std::memory_order_relaxed);
+    if (!IsTakenByAnEntry(OwnPath(finalPath, folderLength, number, backup))) return number;
+  }
+}
+
+std::size_t Staging::Add(const fs::PathString& finalPath, std::size_t folderLength, std::uint64_t& number) {
+  // A temporary name must not be the final name of this or an earlier entry, which would be
+  // put in place over it. (A later entry named like an earlier temporary file is fine: that
+  // one has moved away when the entry is put in place.)
+  if (LooksLikeOwnName(finalPath, folderLength)) {
+    std::lock_guard<std::mutex> lock(namesMutex_);
+    ownLookingNames_.insert(fs::FoldCase(finalPath));
+    anyOwnLookingName_.store(true, std::memory_order_release);
+  }
   StagedFile file;
   file.finalPath = finalPath;
   file.folderLength = static_cast<std::uint32_t>(folderLength);
+  number = NextNumber(finalPath, folderLength, false);
+  files_.push_back(std::move(file));
+  return files_.size() - 1;
+}
+
+bool Staging::CreateTemporary(const fs::PathString& finalPath, std::size_t folderLength, std::uint64_t& number,
+                              fs::OutputFile& out) {
+  if (folderLength >= finalPath.size() || folderLength > UINT32_MAX) return false;
   for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
-    file.stagedNumber = counter_++;
-    fs::PathString name = OwnPath(file, file.stagedNumber, false);
-    if (IsTakenByAnEntry(name)) continue;
-    if (out.CreateNew(name)) {
-      files_.push_back(std::move(file));
-      return true;
-    }
+    if (attempt > 0) number = NextNumber(finalPath, folderLength, false);
+    if (out.CreateNew(OwnPath(finalPath, folderLength, number, false))) return true;
     if (!fs::IsAlreadyExists(fs::LastError())) return false;
   }
   return false;
 }
 
+void Staging::Created(std::size_t index, std::uint64_t number) {
+  files_[index].stagedNumber = number;
+  files_[index].created = true;
+}
+
 bool Staging::PutInPlace(StagedFile& file) {
-  fs::PathString staged = OwnPath(file, file.stagedNumber, false);
+  if (!file.created) return false;
+  fs::PathString staged = OwnPath(file.finalPath, file.folderLength, file.stagedNumber, false);
   // Most files are new: try that first, and look closer only when the name is taken.
   if (fs::MoveNoReplace(staged, file.finalPath)) {
     file.inPlace = true;
@@ -155,10 +204,8 @@ bool Staging::PutInPlace(StagedFile& file) {
 
 bool Staging::MoveToOwnName(const StagedFile& file, const fs::PathString& from, bool backup, std::uint64_t& number) {
   for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
-    std::uint64_t candidate = counter_++;
-    fs::PathString to = OwnPath(file, candidate, backup);
-    if (IsTakenByAnEntry(to)) continue;
-    if (fs::MoveNoReplace(from, to)) {
+    std::uint64_t candidate = NextNumber(file.finalPath, file.folderLength, backup);
+    if (fs::MoveNoReplace(from, OwnPath(file.finalPath, file.folderLength, candidate, backup))) {
       number = candidate;
       return true;
     }
@@ -176,7 +223,7 @@ bool Staging::Commit() {
   }
   // Every file is in: the replaced ones can go. One that cannot be deleted stays as a backup.
   for (const StagedFile& file : files_) {
-    if (file.hasBackup) fs::RemoveFile(OwnPath(file, file.backupNumber, true));
+    if (file.hasBackup) fs::RemoveFile(OwnPath(file.finalPath, file.folderLength, file.backupNumber, true));
   }
   files_.clear();
   madeDirectories_.clear();
@@ -184,33 +231,21 @@ bool Staging::Commit() {
   return true;
 }
 
-// Each step of the undo is tried again a few times: a rename or deletion may be refused for a
-// moment (a scanner holding the file, say).
-template <typename Step>
-bool Retried(Step step) {
-  for (int attempt = 1; attempt < kUndoAttempts; ++attempt) {
-    if (step()) return true;
-    std::this_thread::sleep_for(kUndoPause);
-  }
-  return step();
-}
-
 void Staging::Undo(const StagedFile& file) {
-  fs::PathString staged = OwnPath(file, file.stagedNumber, false);
+  if (!file.created) return;
+  fs::PathString staged = OwnPath(file.finalPath, file.folderLength, file.stagedNumber, false);
   if (!file.hasBackup) {
     Retried([&] { return fs::RemoveFile(file.inPlace ? file.finalPath : staged); });
     return;
   }
-  fs::PathString backup = OwnPath(file, file.backupNumber, true);
-  fs::PathString aside;
+  fs::PathString backup = OwnPath(file.finalPath, file.folderLength, file.backupNumber, true);
+  fs::PathString aside = staged;
   if (file.inPlace) {
     // The original's name is given up only once the new file is out of it, and the new file
     // is deleted only once the original is back: a failing step leaves the name taken.
     std::uint64_t number = 0;
     if (!Retried([&] { return MoveToOwnName(file, file.finalPath, false, number); })) return;
-    aside = OwnPath(file, number, false);
-  } else {
-    aside = staged;
+    aside = OwnPath(file.finalPath, file.folderLength, number, false);
   }
   if (!Retried([&] { return fs::MoveNoReplace(backup, file.finalPath); })) {
     if (file.inPlace) Retried([&] { return fs::MoveNoReplace(aside, file.finalPath); });
@@ -225,6 +260,7 @@ void Staging::Rollback() {
   for (auto it = madeDirectories_.rbegin(); it != madeDirectories_.rend(); ++it) fs::RemoveEmptyDirectory(*it);
   files_.clear();
   madeDirectories_.clear();
+  knownFolders_.clear();
   done_ = true;
 }
 
