@@ -17,16 +17,6 @@ namespace {
 const unsigned kWorkerCounts[] = {0, 1, 3, 8};
 constexpr int kSmallFiles = 300;
 
-std::string Noise(std::size_t size, unsigned seed) {
-  std::string data(size, '\0');
-  unsigned value = seed;
-  for (char& c : data) {
-    value = value * 1103515245u + 12345u;
-    c = static_cast<char>(value >> 16);
-  }
-  return data;
-}
-
 // "f<i>.txt" (built step by step: GCC's -O3 misreads a chain of + here as an overlapping copy).
 std::string SmallName(int i) {
   std::string name = "f";
