@@ -90,7 +90,7 @@ bool Staging::MakeDirectories(const fs::PathString& directory) {
     if (!fs::MakeDirectory(*it)) return false;
     madeDirectories_.push_back(*it);
   }
-  knownFolders_.insert(std::move(target));
+  knownFolders_.emplace(fs::FoldCase(target), !missing.empty());
   return true;
 }
 
@@ -107,28 +107,34 @@ bool Staging::MakeFolders(const fs::PathString& base, const std::vector<fs::Path
   std::size_t missing = ends.size();
   while (missing > 0) {
     fs::PathString folder = path.substr(0, ends[missing - 1]);
-    if (knownFolders_.count(folder) != 0) break;
-    fs::Kind kind = fs::Probe(folder);
-    if (kind == fs::Kind::kDirectory) {
-      knownFolders_.insert(std::move(folder));
-      break;
+    auto known = knownFolders_.find(fs::FoldCase(folder));
+    if (known != knownFolders_.end()) break;
+    auto parent = knownFolders_.find(fs::FoldCase(path.substr(0, missing > 1 ? ends[missing - 2] : base.size())));
+    bool insideOwnFolder = parent != knownFolders_.end() && parent->second;
+    if (!insideOwnFolder) {
+      fs::Kind kind = fs::Probe(folder);
+      if (kind == fs::Kind::kDirectory) {
+        knownFolders_.emplace(fs::FoldCase(folder), false);
+        break;
+      }
+      if (kind != fs::Kind::kMissing) return false;
     }
-    if (kind != fs::Kind::kMissing) return false;
     --missing;
   }
   for (std::size_t level = missing; level < ends.size(); ++level) {
     fs::PathString folder = path.substr(0, ends[level]);
     if (!fs::MakeDirectory(folder)) return false;
-    madeDirectories_.push_back(folder);
-    knownFolders_.insert(std::move(folder));
+    knownFolders_.emplace(fs::FoldCase(folder), true);
+    madeDirectories_.push_back(std::move(folder));
   }
   return true;
 }
 
 bool Staging::IsFolder(const fs::PathString& folder, bool followLinks) {
-  if (knownFolders_.count(folder) != 0) return true;
+  fs::PathString key = fs::FoldCase(folder);
+  if (knownFolders_.count(key) != 0) return true;
   if (fs::Probe(folder, followLinks) != fs::Kind::kDirectory) return false;
-  knownFolders_.insert(folder);
+  knownFolders_.emplace(std::move(key), false);
   return true;
 }
 

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <mutex>
 #include <set>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "fs.h"
@@ -88,8 +88,9 @@ class Staging {
   void Undo(const StagedFile& file);
 
   std::vector<fs::PathString> madeDirectories_;
-  // Folders known to be there (made or probed), so that each is probed once at most.
-  std::unordered_set<fs::PathString> knownFolders_;
+  // Folders known to be there (folded case -> made by this staging), so that each is probed
+  // once at most, and none inside a folder made here (which holds only what this staging made).
+  std::unordered_map<fs::PathString, bool> knownFolders_;
   std::vector<StagedFile> files_;
   // Final names that look like this staging's own names (folded case): a temporary or backup
   // name must not be one of them, or it would be put in place over it.
