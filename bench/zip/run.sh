@@ -23,32 +23,6 @@ cmake --build --preset native -j 8 --target zip_bench vantrel-sign >/dev/null
 bench=${ZIP_BENCH:-$here/build/native/bench/zip/zip_bench}  # ZIP_BENCH: another build to measure
 sign=$here/build/native/tools/sign/vantrel-sign
 
-make_archive() {  # OUTPUT MAX-BYTES MAX-FILES ROOT...
-  python3 - "$@" <<'PY'
-import os, sys, zipfile
-out, cap, max_files, roots = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4:]
-total = count = 0
-with zipfile.ZipFile(out + ".tmp", "w", zipfile.ZIP_DEFLATED, compresslevel=6) as z:
-    for root in roots:
-        base = "/usr"  # names as "share/doc/...", "lib/python3.11/..."
-        for folder, dirs, files in os.walk(root):
-            dirs.sort()
-            # A folder entry before the files inside it: the extraction makes no folder for a file.
-            z.write(folder, os.path.relpath(folder, base).replace(os.sep, "/") + "/")
-            for name in sorted(files):
-                path = os.path.join(folder, name)
-                if os.path.islink(path) or not os.path.isfile(path) or not os.access(path, os.R_OK):
-                    continue
-                size = os.path.getsize(path)
-                if total + size > cap or count >= max_files:
-                    continue
-                z.write(path, os.path.relpath(path, base).replace(os.sep, "/"))
-                total += size
-                count += 1
-os.replace(out + ".tmp", out)
-PY
-}
-
 # name:max-bytes:max-files:roots (comma-separated)
 archives=(
   "bench:300000000:6000:/usr/share/doc,/usr/lib/i386-linux-gnu/wine,/usr/lib/x86_64-linux-gnu/wine,/usr/include"
@@ -57,7 +31,7 @@ archives=(
 )
 for entry in "${archives[@]}"; do
   IFS=: read -r name bytes files roots <<<"$entry"
-  [ -f "$work/$name.zip" ] || make_archive "$work/$name.zip" "$bytes" "$files" ${roots//,/ }
+  [ -f "$work/$name.zip" ] || python3 "$here/bench/zip/make_archive.py" "$work/$name.zip" "$bytes" "$files" ${roots//,/ }
 done
 if [ ! -f "$work/key.hex" ]; then
   rm -f "$work/key.pem"

@@ -103,7 +103,7 @@ class Walk {
       if (entry.job && entry.job->created) staging_.Created(entry.job->stagedIndex, entry.job->stagedNumber);
     }
     if (!walked || pool.Failed()) return ExtractResult::kFailed;
-    return staging_.Commit() ? ExtractResult::kDone : ExtractResult::kFailed;
+    return staging_.Commit(workers_) ? ExtractResult::kDone : ExtractResult::kFailed;
   }
 
  private:

@@ -31,12 +31,19 @@ uLong ZCALLBACK Read(voidpf, voidpf stream, void* buffer, uLong size) {
     if (use == 2) {
       use = 1 - s->lastUsed;
       ArchiveStream::Window& window = s->windows[use];
+      // Near the end the window ends with the file: minizip looks for the end records by
+      // stepping backwards from there, which then stays in one window.
+      std::uint64_t size64 = s->file->Size();
+      std::uint64_t tail = size64 > window.bytes.size() ? size64 - window.bytes.size() : 0;
+      std::uint64_t start = s->position < tail ? s->position : tail;
+      std::size_t length = window.bytes.size();
+      if (size64 > start && size64 - start < length) length = static_cast<std::size_t>(size64 - start);
       window.length = 0;
-      if (!s->file->ReadAt(s->position, window.bytes.data(), window.bytes.size(), window.length)) {
+      if (!s->file->ReadAt(start, window.bytes.data(), length, window.length)) {
         s->failed = true;
         return 0;
       }
-      window.offset = s->position;
+      window.offset = start;
     }
     s->lastUsed = use;
     const ArchiveStream::Window& window = s->windows[use];

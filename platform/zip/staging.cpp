@@ -1,7 +1,10 @@
 #include "staging.h"
 
+#include <algorithm>
 #include <string>
 #include <thread>
+
+#include "parallel_steps.h"
 
 namespace zip {
 namespace {
@@ -155,14 +158,22 @@ std::size_t Staging::Add(const fs::PathString& finalPath, std::size_t folderLeng
   // A temporary name must not be the final name of this or an earlier entry, which would be
   // put in place over it. (A later entry named like an earlier temporary file is fine: that
   // one has moved away when the entry is put in place.)
-  if (LooksLikeOwnName(finalPath, folderLength)) {
-    std::lock_guard<std::mutex> lock(namesMutex_);
-    ownLookingNames_.insert(fs::FoldCase(finalPath));
-    anyOwnLookingName_.store(true, std::memory_order_release);
-  }
+  fs::PathString folded = fs::FoldCase(finalPath);
   StagedFile file;
   file.finalPath = finalPath;
   file.folderLength = static_cast<std::uint32_t>(folderLength);
+  if (LooksLikeOwnName(finalPath, folderLength)) {
+    file.ordered = true;
+    std::lock_guard<std::mutex> lock(namesMutex_);
+    ownLookingNames_.insert(folded);
+    anyOwnLookingName_.store(true, std::memory_order_release);
+  }
+  auto [earlier, isNew] = finalNames_.try_emplace(std::hash<fs::PathString>{}(folded), files_.size());
+  if (!isNew) {
+    file.ordered = true;
+    files_[earlier->second].ordered = true;
+    earlier->second = files_.size();
+  }
   number = NextNumber(finalPath, folderLength, false);
   files_.push_back(std::move(file));
   return files_.size() - 1;
@@ -220,18 +231,24 @@ bool Staging::MoveToOwnName(const StagedFile& file, const fs::PathString& from, 
   return false;
 }
 
-bool Staging::Commit() {
-  for (StagedFile& file : files_) {
-    if (!PutInPlace(file)) {
-      Rollback();
-      return false;
-    }
+bool Staging::Commit(unsigned threads) {
+  std::vector<StagedFile*> unordered;
+  std::vector<StagedFile*> ordered;
+  for (StagedFile& file : files_) (file.ordered ? ordered : unordered).push_back(&file);
+  bool inPlace = RunSteps(unordered.size(), threads, [&](std::size_t i) { return PutInPlace(*unordered[i]); }) &&
+                 std::all_of(ordered.begin(), ordered.end(), [&](StagedFile* file) { return PutInPlace(*file); });
+  if (!inPlace) {
+    Rollback();
+    return false;
   }
   // Every file is in: the replaced ones can go. One that cannot be deleted stays as a backup.
-  for (const StagedFile& file : files_) {
+  RunSteps(files_.size(), threads, [&](std::size_t i) {
+    const StagedFile& file = files_[i];
     if (file.hasBackup) fs::RemoveFile(OwnPath(file.finalPath, file.folderLength, file.backupNumber, true));
-  }
+    return true;
+  });
   files_.clear();
+  finalNames_.clear();
   madeDirectories_.clear();
   done_ = true;
   return true;
@@ -265,6 +282,7 @@ void Staging::Rollback() {
   for (auto it = files_.rbegin(); it != files_.rend(); ++it) Undo(*it);
   for (auto it = madeDirectories_.rbegin(); it != madeDirectories_.rend(); ++it) fs::RemoveEmptyDirectory(*it);
   files_.clear();
+  finalNames_.clear();
   madeDirectories_.clear();
   knownFolders_.clear();
   done_ = true;

@@ -1,6 +1,9 @@
 // All-or-nothing installation of extracted files. Each file is first written beside its final
-// place under a temporary name; Commit() then puts them in place in order, keeping every file
-// it replaces under a backup name until the last one is in, and only then deletes the backups.
+// place under a temporary name; Commit() then puts them in place, keeping every file it
+// replaces under a backup name until the last one is in, and only then deletes the backups.
+// Files whose final name no other file shares are put in place on several threads; those that
+// share one (or look like a temporary name) after them, in the order they were added, so that
+// the last of a name wins.
 // Any failure, or a staging that is dropped without Commit(), undoes everything: new files
 // removed, replaced files and their attributes restored, folders made by this staging removed.
 //
@@ -11,7 +14,7 @@
 //
 // Threading: one staging belongs to one extraction, whose walk (the planning thread) makes
 // every call but CreateTemporary(), which the threads writing the files' data may call at the
-// same time as each other and as the walk.
+// same time as each other and as the walk. Commit() runs threads of its own and ends them.
 #pragma once
 
 #include <atomic>
@@ -58,9 +61,9 @@ class Staging {
   // never touched by the undo).
   void Created(std::size_t index, std::uint64_t number);
 
-  // Puts every staged file in place; on failure, or when a recorded file was never created,
-  // everything is undone and false returned.
-  bool Commit();
+  // Puts every staged file in place, on up to `threads` threads; on failure, or when a
+  // recorded file was never created, everything is undone and false returned.
+  bool Commit(unsigned threads);
 
   // Undoes everything (also done by the destructor when Commit() has not succeeded).
   void Rollback();
@@ -75,6 +78,7 @@ class Staging {
     std::uint64_t stagedNumber = 0;
     std::uint64_t backupNumber = 0;
     bool created = false;
+    bool ordered = false;  // shares its final name, or looks like a temporary one
     bool hasBackup = false;
     bool inPlace = false;
   };
@@ -92,6 +96,9 @@ class Staging {
   // once at most, and none inside a folder made here (which holds only what this staging made).
   std::unordered_map<fs::PathString, bool> knownFolders_;
   std::vector<StagedFile> files_;
+  // Hash of each final name (folded case) -> the file added last under it; a name whose hash
+  // another name shares is treated as shared.
+  std::unordered_map<std::size_t, std::size_t> finalNames_;
   // Final names that look like this staging's own names (folded case): a temporary or backup
   // name must not be one of them, or it would be put in place over it.
   mutable std::mutex namesMutex_;
