@@ -25,6 +25,9 @@ constexpr std::uint64_t kMaxEntries = 200000;
 // Entries decided but not yet reported done: bounds the memory in flight (a job holds two
 // paths, no data) and how far the walk runs ahead of the slowest entry.
 constexpr std::size_t kMaxEntriesInFlight = 512;
+// Files left open from their writing to their rename where that saves calls (one handle, no
+// second opening): the first ones of an archive, so that the handles stay few.
+constexpr std::size_t kMaxFilesHeldOpen = 4096;
 
 constexpr std::uint32_t kDosDirectoryBit = 1u << 4;
 constexpr std::uint32_t kUnixDirectoryBit = 1u << 30;
@@ -100,7 +103,8 @@ class Walk {
     pool.Stop();
     // Every temporary file that a job created belongs to the staging now, for the undo too.
     for (const Pending& entry : pending_) {
-      if (entry.job && entry.job->created) staging_.Created(entry.job->stagedIndex, entry.job->stagedNumber);
+      if (entry.job && entry.job->created)
+        staging_.Created(entry.job->stagedIndex, entry.job->stagedNumber, std::move(entry.job->out));
     }
     if (!walked || pool.Failed()) return ExtractResult::kFailed;
     return staging_.Commit(workers_) ? ExtractResult::kDone : ExtractResult::kFailed;
@@ -142,6 +146,7 @@ class Walk {
     job->haveTimes =
         EntryTimes(extra_.data(), info.size_file_extra, static_cast<std::uint32_t>(info.dosDate), job->times);
     job->stagedIndex = staging_.Add(job->finalPath, job->folderLength, job->stagedNumber);
+    job->keepOpen = fs::kRenamesThroughHandle && job->stagedIndex < kMaxFilesHeldOpen;
     FileJob& submitted = *job;
     if (!Queue(Pending{std::move(job)})) return false;
     pool_->Submit(submitted);
@@ -163,12 +168,12 @@ class Walk {
   // up to a failed one), handing each file to the staging.
   void ReportDone(bool wait) {
     while (!pending_.empty()) {
-      const FileJob* job = pending_.front().job.get();
+      FileJob* job = pending_.front().job.get();
       if (job != nullptr) {
         if (wait) pool_->WaitFinished(*job);
         else if (!pool_->IsFinished(*job)) return;
         if (!job->written) return;
-        staging_.Created(job->stagedIndex, job->stagedNumber);
+        staging_.Created(job->stagedIndex, job->stagedNumber, std::move(job->out));
       }
       pending_.pop_front();
       ++reported_;

@@ -3,11 +3,11 @@
 namespace zip {
 
 void RunFileJob(ArchiveView& view, std::vector<unsigned char>& buffer, Staging& staging, FileJob& job) {
-  fs::OutputFile out;
+  fs::OutputFile& out = job.out;
   job.created = staging.CreateTemporary(job.finalPath, job.folderLength, job.stagedNumber, out);
   if (!job.created) return;
   job.written = view.CopyEntry(job.position, job.size, buffer, out) && (!job.haveTimes || out.SetTimes(job.times)) &&
-                out.Close();
+                (job.keepOpen || out.Close());
 }
 
 }  // namespace zip

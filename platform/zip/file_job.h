@@ -25,10 +25,13 @@ struct FileJob {
   std::uint64_t stagedNumber = 0;
   fs::FileTimes times;
   bool haveTimes = false;
+  bool keepOpen = false;  // leave the written file open in `out`, for its rename
+
   // Set by the run: whether the temporary file exists (under stagedNumber), and whether it
   // holds the whole entry.
   bool created = false;
   bool written = false;
+  fs::OutputFile out;
   // The pool's own mark, read through the pool: the job has run, or will never run.
   bool finished = false;
 };

@@ -49,6 +49,14 @@ bool TruncateFile(const PathString& path, std::uint64_t size);
 // Renames a file; fails if `to` exists.
 bool MoveNoReplace(const PathString& from, const PathString& to);
 
+// Whether OutputFile::MoveNoReplace saves calls over the path's (Windows renames through the
+// open handle, which spares the system a second opening of the file).
+#ifdef _WIN32
+inline constexpr bool kRenamesThroughHandle = true;
+#else
+inline constexpr bool kRenamesThroughHandle = false;
+#endif
+
 // The platform's attribute word of a file (Windows attributes, POSIX mode bits).
 bool GetAttributes(const PathString& path, std::uint32_t& attributes);
 bool SetAttributes(const PathString& path, std::uint32_t attributes);
@@ -111,6 +119,9 @@ class OutputFile {
   bool Write(const void* data, std::size_t length);
   // Through the open handle; a time that is 0 stays as it is.
   bool SetTimes(const FileTimes& times);
+  bool IsOpen() const;
+  // Renames the open file from `from` to `to`, failing if `to` exists (as MoveNoReplace).
+  bool MoveNoReplace(const PathString& from, const PathString& to);
   // Closes and reports whether everything written reached the file.
   bool Close();
 

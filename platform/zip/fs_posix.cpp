@@ -253,6 +253,10 @@ bool OutputFile::SetTimes(const FileTimes& times) {
   return futimens(static_cast<int>(handle_), both) == 0 || Fail();
 }
 
+bool OutputFile::IsOpen() const { return handle_ >= 0; }
+
+bool OutputFile::MoveNoReplace(const PathString& from, const PathString& to) { return fs::MoveNoReplace(from, to); }
+
 bool OutputFile::Close() {
   if (handle_ < 0) return true;
   int fd = static_cast<int>(std::exchange(handle_, -1));

@@ -190,19 +190,24 @@ bool Staging::CreateTemporary(const fs::PathString& finalPath, std::size_t folde
   return false;
 }
 
-void Staging::Created(std::size_t index, std::uint64_t number) {
+void Staging::Created(std::size_t index, std::uint64_t number, fs::OutputFile open) {
   files_[index].stagedNumber = number;
   files_[index].created = true;
+  files_[index].open = std::move(open);
 }
 
 bool Staging::PutInPlace(StagedFile& file) {
   if (!file.created) return false;
   fs::PathString staged = OwnPath(file.finalPath, file.folderLength, file.stagedNumber, false);
+  auto moveIn = [&] {
+    bool moved = file.open.IsOpen() ? file.open.MoveNoReplace(staged, file.finalPath)
+                                    : fs::MoveNoReplace(staged, file.finalPath);
+    if (moved) file.inPlace = true;
+    return moved && file.open.Close();
+  };
   // Most files are new: try that first, and look closer only when the name is taken.
-  if (fs::MoveNoReplace(staged, file.finalPath)) {
-    file.inPlace = true;
-    return true;
-  }
+  if (moveIn()) return true;
+  if (file.inPlace) return false;
   if (!fs::IsAlreadyExists(fs::LastError()) || fs::Probe(file.finalPath) != fs::Kind::kFile) return false;
   if (!fs::GetAttributes(file.finalPath, file.oldAttributes)) return false;
   // Normal first: Windows opens no read-only file for writing (the probe below), and the
@@ -214,9 +219,7 @@ bool Staging::PutInPlace(StagedFile& file) {
     return false;
   }
   file.hasBackup = true;
-  if (!fs::MoveNoReplace(staged, file.finalPath)) return false;
-  file.inPlace = true;
-  return true;
+  return moveIn();
 }
 
 bool Staging::MoveToOwnName(const StagedFile& file, const fs::PathString& from, bool backup, std::uint64_t& number) {
@@ -254,8 +257,9 @@ bool Staging::Commit(unsigned threads) {
   return true;
 }
 
-void Staging::Undo(const StagedFile& file) {
+void Staging::Undo(StagedFile& file) {
   if (!file.created) return;
+  file.open.Close();
   fs::PathString staged = OwnPath(file.finalPath, file.folderLength, file.stagedNumber, false);
   if (!file.hasBackup) {
     Retried([&] { return fs::RemoveFile(file.inPlace ? file.finalPath : staged); });

@@ -57,9 +57,10 @@ class Staging {
   bool CreateTemporary(const fs::PathString& finalPath, std::size_t folderLength, std::uint64_t& number,
                        fs::OutputFile& out);
 
-  // Record `index` has its temporary file under `number` (a file that is never reported is
-  // never touched by the undo).
-  void Created(std::size_t index, std::uint64_t number);
+  // Record `index` has its temporary file under `number`, written whole, and still `open`
+  // (it is then renamed through that handle and closed when put in place) or closed. A file
+  // that is never reported is never touched by the undo.
+  void Created(std::size_t index, std::uint64_t number, fs::OutputFile open);
 
   // Puts every staged file in place, on up to `threads` threads; on failure, or when a
   // recorded file was never created, everything is undone and false returned.
@@ -73,6 +74,7 @@ class Staging {
   // rebuilt from their numbers.
   struct StagedFile {
     fs::PathString finalPath;
+    fs::OutputFile open;  // the temporary file, while it is held open
     std::uint32_t folderLength = 0;
     std::uint32_t oldAttributes = 0;
     std::uint64_t stagedNumber = 0;
@@ -89,7 +91,7 @@ class Staging {
   bool PutInPlace(StagedFile& file);
   // Renames `from` to a free temporary (or backup) name beside `file`; its number in `number`.
   bool MoveToOwnName(const StagedFile& file, const fs::PathString& from, bool backup, std::uint64_t& number);
-  void Undo(const StagedFile& file);
+  void Undo(StagedFile& file);
 
   std::vector<fs::PathString> madeDirectories_;
   // Folders known to be there (folded case -> made by this staging), so that each is probed
