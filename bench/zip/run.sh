@@ -44,7 +44,8 @@ done
 key=$(cat "$work/key.hex")
 
 describe() {  # ARCHIVE
-  unzip -Zt "$1" | awk '{ printf "%s files and folders, %.0f MB uncompressed", $1, $3 / 1e6 }'
+  unzip -Z1 "$1" | awk '/\/$/ { folders++; next } { files++ } END { printf "%d files in %d folders", files, folders }'
+  unzip -Zt "$1" | awk '{ printf ", %.0f MB uncompressed", $3 / 1e6 }'
   printf ', %s on disk' "$(du -h "$1" | cut -f1)"
 }
 
@@ -114,7 +115,7 @@ same_output() {  # ARCHIVE
   return $same
 }
 
-echo "cores: $(nproc); rounds: $rounds"
+echo "cores: $(nproc) (the extraction inflates on $(($(nproc) < 8 ? $(nproc) : 8)) threads); rounds: $rounds"
 for name in bench python-locale; do
   archive=$work/$name.signed
   echo "$name: $(describe "$archive")"

@@ -4,7 +4,8 @@
 # native `bsdtar -xf` of the same archive, rounds alternating and rotating order; the start
 # of the program alone (`zip_bench` without arguments) is timed too, so that the extraction
 # phase shows apart. Then the calls that Wine relays (WINEDEBUG=+relay) per extracted file, on
-# a 300-file archive, less those of a one-file archive. Not a test: it prints figures.
+# a 300-file archive, less those of a one-file archive: the system calls (ntdll's Nt*) and all
+# of them. Not a test: it prints figures.
 #   bench/zip/wine.sh [rounds]                       (default 5)
 #   ZIP_BENCH_EXE=path/to/zip_bench.exe bench/zip/wine.sh   measures another build
 set -euo pipefail
@@ -70,18 +71,20 @@ done
 rm -rf "$work/out"
 
 median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{a[NR]=$1} END {printf "%.3f", a[int((NR+1)/2)] / 1e6}'; }
-echo "cores: $(nproc); rounds: $rounds; archive: $(unzip -Zt "$work/wine.zip" | awk '{ printf "%s files and folders, %.0f MB", $1, $3 / 1e6 }')"
+echo "cores: $(nproc); rounds: $rounds; archive: $(unzip -Z1 "$work/wine.zip" | awk '/\/$/ { d++; next } { f++ } END { printf "%d files in %d folders", f, d }'), $(unzip -Zt "$work/wine.zip" | awk '{ printf "%.0f MB", $3 / 1e6 }')"
 echo "  ours under Wine, whole run: $(echo "${times[ours]}" | median) s; the program's start alone: $(echo "${times[start]}" | median) s"
 echo "  bsdtar natively:            $(echo "${times[bsdtar]}" | median) s"
 echo "  extraction phase (run less start) / native bsdtar: $(echo "$ratios" | tr ' ' '\n' | grep -v '^$' | sort -g | awk '{a[NR]=$1} END {printf "%.2f (%.2f-%.2f)", a[int((NR+1)/2)], a[1], a[NR]}')"
 
-relayed() {  # ARCHIVE: relayed calls of one extraction
+relayed() {  # ARCHIVE: "system-calls all-calls" that Wine relays in one extraction
   rm -rf "$work/out"
   mkdir -p "$work/out"
-  WINEDEBUG=+relay wine "$exe" unzip "$(winpath "$1")" "$(winpath "$work/out/program")" 2>&1 >/dev/null | grep -c ':Call ' || true
+  WINEDEBUG=+relay wine "$exe" unzip "$(winpath "$1")" "$(winpath "$work/out/program")" 2>"$work/relay.log" >/dev/null || true
+  echo "$(grep -c ':Call ntdll.Nt' "$work/relay.log") $(grep -c ':Call ' "$work/relay.log")"
 }
 files=$(unzip -Z1 "$work/relay.zip" | grep -cv '/$')
-many=$(relayed "$work/relay.zip")
-one=$(relayed "$work/one.zip")
-rm -rf "$work/out"
-echo "  calls relayed by Wine per extracted file: $(awk -v m="$many" -v o="$one" -v f="$files" 'BEGIN { printf "%.0f", (m - o) / (f - 1) }') ($files files)"
+read -r many_nt many_all <<<"$(relayed "$work/relay.zip")"
+read -r one_nt one_all <<<"$(relayed "$work/one.zip")"
+rm -rf "$work/out" "$work/relay.log"
+per_file() { awk -v m="$1" -v o="$2" -v f="$files" 'BEGIN { printf "%.1f", (m - o) / (f - 1) }'; }
+echo "  per extracted file ($files files): $(per_file "$many_nt" "$one_nt") system calls (ntdll Nt*), $(per_file "$many_all" "$one_all") calls relayed in all (the C runtime's included)"
