@@ -1,6 +1,7 @@
 #include "inflate_pool.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace zip {
 namespace {
@@ -19,7 +20,11 @@ unsigned InflatePool::DefaultWorkers() {
 InflatePool::InflatePool(const fs::ArchiveFile& archive, Staging& staging, unsigned workers)
     : archive_(archive), staging_(staging) {
   threads_.reserve(workers);
-  for (unsigned i = 0; i < workers; ++i) threads_.emplace_back([this] { Work(); });
+  try {
+    for (unsigned i = 0; i < workers; ++i) threads_.emplace_back([this] { Work(); });
+  } catch (const std::system_error&) {
+    // The system gives no more threads: those started do the work (none: the caller).
+  }
 }
 
 InflatePool::~InflatePool() { Stop(); }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -24,7 +25,11 @@ bool RunSteps(std::size_t count, unsigned threads, const Step& step) {
   std::size_t helpers = threads < 2 ? 0 : std::min<std::size_t>(threads - 1, count);
   std::vector<std::thread> pool;
   pool.reserve(helpers);
-  for (std::size_t i = 0; i < helpers; ++i) pool.emplace_back(work);
+  try {
+    for (std::size_t i = 0; i < helpers; ++i) pool.emplace_back(work);
+  } catch (const std::system_error&) {
+    // No more threads to be had: those started, and the caller, take every step.
+  }
   work();
   for (std::thread& thread : pool) thread.join();
   return ok;
