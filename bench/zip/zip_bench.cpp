@@ -13,8 +13,10 @@ int main(int argc, char** argv) {
   }
   if (std::strcmp(argv[1], "unzip") == 0) return zip::UnzipToDirectory({}, argv[2], argv[3]) == 1 ? 0 : 1;
   if (std::strcmp(argv[1], "verify") == 0) {
+    zip::fs::PathString path;
     zip::fs::ArchiveFile file;
-    if (file.Open(argv[2]) != zip::fs::ArchiveFile::OpenStatus::kOpened) return 1;
+    if (!zip::fs::FromSystemPath(argv[2], path) || file.Open(path) != zip::fs::ArchiveFile::OpenStatus::kOpened)
+      return 1;
     return zip::VerifyArchiveSignature(file, argv[3]) == zip::SignatureVerdict::kGenuine ? 0 : 1;
   }
   return 2;

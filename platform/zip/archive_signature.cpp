@@ -8,7 +8,8 @@
 namespace zip {
 namespace {
 
-constexpr std::size_t kHashBufferBytes = 256 * 1024;
+// 64 KiB: larger reads cost more system time than they save.
+constexpr std::size_t kHashBufferBytes = 64 * 1024;
 constexpr unsigned char kEndRecordMagic[4] = {'P', 'K', 5, 6};
 constexpr unsigned char kLocatorMagic[4] = {'P', 'K', 6, 7};
 

@@ -3,57 +3,29 @@
 #include <unzip.h>
 
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "archive_view.h"
 #include "entry_rules.h"
 #include "entry_times.h"
-#include "minizip_io.h"
+#include "file_job.h"
+#include "inflate_pool.h"
 #include "staging.h"
 
 namespace zip {
 namespace {
 
-// One read of entry data; the whole of the walk's memory besides minizip's own.
-constexpr std::size_t kDataBufferBytes = 256 * 1024;
 // The format's own limit on an extra field.
 constexpr std::size_t kMaxExtraBytes = 0xffff;
-
-struct UnzCloser {
-  void operator()(void* file) const { unzClose(file); }
-};
-using UnzHandle = std::unique_ptr<void, UnzCloser>;
-
-// Closes the entry minizip opened; reports a CRC mismatch once the data was read whole.
-class OpenEntry {
- public:
-  explicit OpenEntry(unzFile file) : file_(file), open_(unzOpenCurrentFile(file) == UNZ_OK) {}
-  ~OpenEntry() {
-    if (open_) unzCloseCurrentFile(file_);
-  }
-  OpenEntry(const OpenEntry&) = delete;
-  OpenEntry& operator=(const OpenEntry&) = delete;
-  bool IsOpen() const { return open_; }
-  bool CloseChecked() {
-    open_ = false;
-    return unzCloseCurrentFile(file_) == UNZ_OK;
-  }
-
- private:
-  unzFile file_;
-  bool open_;
-};
-
-struct Walk {
-  unzFile file;
-  fs::PathString target;  // no trailing separator
-  Staging staging;
-  EntryRules rules{EntryScope::kOverTargetDirectory};
-  std::vector<unsigned char> data = std::vector<unsigned char>(kDataBufferBytes);
-  std::vector<unsigned char> extra = std::vector<unsigned char>(kMaxExtraBytes);
-  fs::PathString checkedFolder;  // the folder last found to exist, as most entries share one
-};
+// Entries decided but not yet reported done: bounds the memory in flight (a job holds two
+// paths, no data) and how far the walk runs ahead of the slowest entry.
+constexpr std::size_t kMaxEntriesInFlight = 512;
+// Files left open from their writing to their rename where that saves calls (one handle, no
+// second opening): the first ones of an archive, so that the handles stay few.
+constexpr std::size_t kMaxFilesHeldOpen = 4096;
 
 fs::PathString Join(const fs::PathString& base, const std::vector<fs::PathString>& components, std::size_t count) {
   fs::PathString path = base;
@@ -64,97 +36,153 @@ fs::PathString Join(const fs::PathString& base, const std::vector<fs::PathString
   return path;
 }
 
-bool WriteData(Walk& walk, const unz_file_info64& info, fs::OutputFile& out) {
-  OpenEntry entry(walk.file);
-  if (!entry.IsOpen()) return false;
-  std::uint64_t total = 0;
-  while (true) {
-    int n = unzReadCurrentFile(walk.file, walk.data.data(), static_cast<unsigned>(walk.data.size()));
-    if (n < 0) return false;
-    if (n == 0) break;
-    total += static_cast<unsigned>(n);
-    if (!out.Write(walk.data.data(), static_cast<std::size_t>(n))) return false;
-  }
-  // minizip stops at the stored size; a stream that ends short of it is damage.
-  return total == info.uncompressed_size && entry.CloseChecked();
-}
-
-bool ExtractFile(Walk& walk, const unz_file_info64& info, const std::vector<fs::PathString>& components) {
-  fs::PathString finalPath = Join(walk.target, components, components.size() - 1);
-  std::size_t folderLength = finalPath.size();
-  // A file entry makes no folder: it must be there already (and be no link, unless it is the
-  // target directory itself).
-  if (finalPath != walk.checkedFolder) {
-    if (fs::Probe(finalPath, components.size() == 1) != fs::Kind::kDirectory) return false;
-    walk.checkedFolder = finalPath;
-  }
-  finalPath += fs::kSeparator;
-  finalPath += components.back();
-
-  fs::FileTimes times;
-  bool haveTimes = EntryTimes(walk.extra.data(), info.size_file_extra, static_cast<std::uint32_t>(info.dosDate), times);
-  fs::OutputFile out;
-  if (!walk.staging.Stage(finalPath, folderLength, out)) return false;
-  if (!WriteData(walk, info, out)) return false;
-  if (haveTimes && !out.SetTimes(times)) return false;
-  return out.SetNormalAttributes() && out.Close();
-}
-
-bool ExtractEntry(Walk& walk) {
-  unz_file_info64 info;
-  EntryNameBuffer name;
-  if (unzGetCurrentFileInfo64(walk.file, &info, name, sizeof name, walk.extra.data(),
-                              static_cast<uLong>(walk.extra.size()), nullptr, 0) != UNZ_OK)
-    return false;
-  if (info.size_file_extra > walk.extra.size()) return false;
-  CheckedEntry entry;
-  if (!walk.rules.Check(info, name, entry).Passed()) return false;
-
-  if (entry.folder) {
-    walk.checkedFolder.clear();
-    return walk.staging.MakeFolders(walk.target, entry.components);
-  }
-  return ExtractFile(walk, info, entry.components);
-}
-
 bool BeginsWithLocalHeader(const fs::ArchiveFile& archive) {
   unsigned char magic[4];
   std::size_t got = 0;
   return archive.ReadAt(0, magic, sizeof magic, got) && got == sizeof magic && std::memcmp(magic, "PK\3\4", 4) == 0;
 }
 
+// The walk over the central directory on the caller's thread: it checks every entry, makes
+// the folders and decides each file's staging in archive order, and hands the files' data to
+// the pool. Entries are reported done in archive order as their jobs finish.
+class Walk {
+ public:
+  Walk(const fs::ArchiveFile& archive, fs::PathString target, const ProgressFn& progress, unsigned workers)
+      : archive_(archive), target_(std::move(target)), progress_(progress), workers_(workers) {}
+
+  ExtractResult Run() {
+    if (!staging_.MakeDirectories(target_)) return ExtractResult::kFailed;
+    if (!BeginsWithLocalHeader(archive_)) return ExtractResult::kFailed;
+    ArchiveView view(archive_);
+    if (!view.IsOpen()) return ExtractResult::kFailed;
+    unzFile file = view.Handle();
+    if (unzGetGlobalInfo64(file, &global_) != UNZ_OK) return ExtractResult::kFailed;
+
+    // Started only now, so that an archive refused above costs no threads.
+    InflatePool pool(archive_, staging_, workers_);
+    pool_ = &pool;
+    bool walked = true;
+    // The walk ends after the last entry, or at an entry whose directory record cannot be read.
+    for (int step = unzGoToFirstFile(file); step == UNZ_OK; step = unzGoToNextFile(file)) {
+      if (pool.Failed() || !PlanEntry(file)) {
+        walked = false;
+        break;
+      }
+      ReportDone(false);
+    }
+    // Every entry before the first failing one is reported, as a walk on one thread would.
+    ReportDone(true);
+    pool.Stop();
+    // Every temporary file that a job created belongs to the staging now, for the undo too.
+    for (const Pending& entry : pending_) {
+      if (entry.job && entry.job->created)
+        staging_.Created(entry.job->stagedIndex, entry.job->stagedNumber, std::move(entry.job->out));
+    }
+    if (!walked || pool.Failed()) return ExtractResult::kFailed;
+    return staging_.Commit(workers_) ? ExtractResult::kDone : ExtractResult::kFailed;
+  }
+
+ private:
+  // An entry decided and not yet reported: a folder (no job, done at once) or a file.
+  struct Pending {
+    std::unique_ptr<FileJob> job;
+  };
+
+  bool PlanEntry(unzFile file) {
+    unz_file_info64 info;
+    EntryNameBuffer name;
+    if (unzGetCurrentFileInfo64(file, &info, name, sizeof name, extra_.data(), static_cast<uLong>(extra_.size()),
+                                nullptr, 0) != UNZ_OK)
+      return false;
+    if (info.size_file_extra > extra_.size()) return false;
+    CheckedEntry entry;
+    if (!rules_.Check(info, name, entry).Passed()) return false;
+    if (entry.folder) {
+      if (!staging_.MakeFolders(target_, entry.components)) return false;
+      return Queue(Pending{});
+    }
+    return PlanFile(file, info, entry.components);
+  }
+
+  bool PlanFile(unzFile file, const unz_file_info64& info, const std::vector<fs::PathString>& components) {
+    auto job = std::make_unique<FileJob>();
+    if (unzGetFilePos64(file, &job->position) != UNZ_OK) return false;
+    job->size = info.uncompressed_size;
+    job->finalPath = Join(target_, components, components.size() - 1);
+    job->folderLength = job->finalPath.size();
+    // A file entry makes no folder: it must be there already (and be no link, unless it is
+    // the target directory itself).
+    if (!staging_.IsFolder(job->finalPath, components.size() == 1)) return false;
+    job->finalPath += fs::kSeparator;
+    job->finalPath += components.back();
+    job->haveTimes =
+        EntryTimes(extra_.data(), info.size_file_extra, static_cast<std::uint32_t>(info.dosDate), job->times);
+    job->stagedIndex = staging_.Add(job->finalPath, job->folderLength, job->stagedNumber);
+    job->keepOpen = fs::kRenamesThroughHandle && job->stagedIndex < kMaxFilesHeldOpen;
+    FileJob& submitted = *job;
+    if (!Queue(Pending{std::move(job)})) return false;
+    pool_->Submit(submitted);
+    return true;
+  }
+
+  bool Queue(Pending entry) {
+    // Room first: the oldest entry must be done before another is decided.
+    while (pending_.size() >= kMaxEntriesInFlight) {
+      if (pool_->Failed()) return false;
+      pool_->WaitFinished(*pending_.front().job);
+      ReportDone(false);
+    }
+    pending_.push_back(std::move(entry));
+    return true;
+  }
+
+  // Reports the entries done since the last call, in archive order (all of them when `wait`,
+  // up to a failed one), handing each file to the staging.
+  void ReportDone(bool wait) {
+    while (!pending_.empty()) {
+      FileJob* job = pending_.front().job.get();
+      if (job != nullptr) {
+        if (wait) pool_->WaitFinished(*job);
+        else if (!pool_->IsFinished(*job)) return;
+        if (!job->written) return;
+        staging_.Created(job->stagedIndex, job->stagedNumber, std::move(job->out));
+      }
+      pending_.pop_front();
+      ++reported_;
+      if (progress_) {
+        std::uint64_t count = global_.number_entry > reported_ ? global_.number_entry : reported_;
+        progress_(static_cast<int>(reported_ * 100 / count));
+      }
+    }
+  }
+
+  const fs::ArchiveFile& archive_;
+  fs::PathString target_;  // no trailing separator
+  const ProgressFn& progress_;
+  unsigned workers_;
+  Staging staging_;
+  EntryRules rules_{EntryScope::kOverTargetDirectory};
+  InflatePool* pool_ = nullptr;
+  unz_global_info64 global_{};
+  std::vector<unsigned char> extra_ = std::vector<unsigned char>(kMaxExtraBytes);
+  std::deque<Pending> pending_;
+  std::uint64_t reported_ = 0;
+};
+
 }  // namespace
 
 ExtractResult ExtractArchive(const fs::ArchiveFile& archive, const fs::PathString& targetDirectory,
-                             const ProgressFn& progress) {
+                             const ProgressFn& progress, unsigned workers) {
   if (!archive.IsOpen() || targetDirectory.empty()) return ExtractResult::kFailed;
-  auto stream = std::make_unique<ArchiveStream>(archive);
-  zlib_filefunc64_def functions = ArchiveFileFunctions();
+  fs::PathString target = targetDirectory;
+  while (target.size() > 1 && (target.back() == fs::kSeparator || target.back() == '/')) target.pop_back();
+  auto walk = std::make_unique<Walk>(archive, std::move(target), progress, workers);
+  return walk->Run();
+}
 
-  auto walk = std::make_unique<Walk>();
-  walk->target = targetDirectory;
-  while (walk->target.size() > 1 && (walk->target.back() == fs::kSeparator || walk->target.back() == '/'))
-    walk->target.pop_back();
-  if (!walk->staging.MakeDirectories(walk->target)) return ExtractResult::kFailed;
-  if (!BeginsWithLocalHeader(archive)) return ExtractResult::kFailed;
-
-  UnzHandle file(unzOpen2_64(stream.get(), &functions));
-  if (!file) return ExtractResult::kFailed;
-  walk->file = file.get();
-  unz_global_info64 global;
-  if (unzGetGlobalInfo64(walk->file, &global) != UNZ_OK) return ExtractResult::kFailed;
-
-  std::uint64_t done = 0;
-  // The walk ends after the last entry, or at an entry whose directory record cannot be read.
-  for (int step = unzGoToFirstFile(walk->file); step == UNZ_OK; step = unzGoToNextFile(walk->file)) {
-    if (!ExtractEntry(*walk)) return ExtractResult::kFailed;
-    ++done;
-    if (progress) {
-      std::uint64_t count = global.number_entry > done ? global.number_entry : done;
-      progress(static_cast<int>(done * 100 / count));
-    }
-  }
-  return walk->staging.Commit() ? ExtractResult::kDone : ExtractResult::kFailed;
+ExtractResult ExtractArchive(const fs::ArchiveFile& archive, const fs::PathString& targetDirectory,
+                             const ProgressFn& progress) {
+  return ExtractArchive(archive, targetDirectory, progress, InflatePool::DefaultWorkers());
 }
 
 }  // namespace zip

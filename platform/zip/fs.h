@@ -49,6 +49,14 @@ bool TruncateFile(const PathString& path, std::uint64_t size);
 // Renames a file; fails if `to` exists.
 bool MoveNoReplace(const PathString& from, const PathString& to);
 
+// Whether OutputFile::MoveNoReplace saves calls over the path's (Windows renames through the
+// open handle, which spares the system a second opening of the file).
+#ifdef _WIN32
+inline constexpr bool kRenamesThroughHandle = true;
+#else
+inline constexpr bool kRenamesThroughHandle = false;
+#endif
+
 // The platform's attribute word of a file (Windows attributes, POSIX mode bits).
 bool GetAttributes(const PathString& path, std::uint32_t& attributes);
 bool SetAttributes(const PathString& path, std::uint32_t attributes);
@@ -95,7 +103,8 @@ class ArchiveFile {
   std::uint64_t size_ = 0;
 };
 
-// A new file, created exclusively and opened for writing without sharing.
+// A new file, created exclusively with normal attributes (POSIX: rw-r--r--) and opened for
+// writing without sharing.
 class OutputFile {
  public:
   OutputFile() = default;
@@ -108,9 +117,11 @@ class OutputFile {
   // False when the path exists already (then `IsAlreadyExists(LastError())`) or on failure.
   bool CreateNew(const PathString& path);
   bool Write(const void* data, std::size_t length);
+  // Through the open handle; a time that is 0 stays as it is.
   bool SetTimes(const FileTimes& times);
-  // Clears every attribute (POSIX: rw-r--r--); the time stamps stay.
-  bool SetNormalAttributes();
+  bool IsOpen() const;
+  // Renames the open file from `from` to `to`, failing if `to` exists (as MoveNoReplace).
+  bool MoveNoReplace(const PathString& from, const PathString& to);
   // Closes and reports whether everything written reached the file.
   bool Close();
 

@@ -43,6 +43,23 @@ timespec ToTimespec(std::int64_t fileTime) {
   return timespec{static_cast<time_t>(seconds), static_cast<long>(ticks * 100)};
 }
 
+// Whether the process's umask leaves rw-r--r-- whole, so that a new file needs no chmod. Read
+// once from /proc (umask(2) cannot be read without changing it for every thread).
+bool UmaskKeepsNormalMode() {
+  static const bool keeps = [] {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr) return false;
+    char line[256];
+    unsigned mask = 07777;
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+      if (std::sscanf(line, "Umask: %o", &mask) == 1) break;
+    }
+    std::fclose(status);
+    return (mask & kNormalMode) == 0;
+  }();
+  return keeps;
+}
+
 }  // namespace
 
 int LastError() { return lastError; }
@@ -213,10 +230,8 @@ bool OutputFile::CreateNew(const PathString& path) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kNormalMode);
   if (fd < 0) return Fail();
   handle_ = fd;
-  return true;
+  return UmaskKeepsNormalMode() || fchmod(fd, kNormalMode) == 0 || Fail();
 }
-
-bool OutputFile::SetNormalAttributes() { return fchmod(static_cast<int>(handle_), kNormalMode) == 0 || Fail(); }
 
 bool OutputFile::Write(const void* data, std::size_t length) {
   if (FaultFires(FaultPoint::kWrite)) return Injected(ENOSPC);
@@ -237,6 +252,10 @@ bool OutputFile::SetTimes(const FileTimes& times) {
   timespec both[2] = {ToTimespec(times.access), ToTimespec(times.write)};
   return futimens(static_cast<int>(handle_), both) == 0 || Fail();
 }
+
+bool OutputFile::IsOpen() const { return handle_ >= 0; }
+
+bool OutputFile::MoveNoReplace(const PathString& from, const PathString& to) { return fs::MoveNoReplace(from, to); }
 
 bool OutputFile::Close() {
   if (handle_ < 0) return true;

@@ -3,7 +3,10 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <utility>
+#include <vector>
 
 #include "fs.h"
 #include "fs_faults.h"
@@ -230,7 +233,9 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
 
 bool OutputFile::CreateNew(const PathString& path) {
   if (FaultFires(FaultPoint::kCreateFile)) return Injected(ERROR_DISK_FULL);
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // DELETE access: the file may be renamed through this handle.
+  HANDLE file =
+      CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return Fail();
   handle_ = FromHandle(file);
   return true;
@@ -262,10 +267,20 @@ bool OutputFile::SetTimes(const FileTimes& times) {
          Fail();
 }
 
-bool OutputFile::SetNormalAttributes() {
-  FILE_BASIC_INFO basic{};  // zero times: left as they are
-  basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
-  return SetFileInformationByHandle(AsHandle(handle_), FileBasicInfo, &basic, sizeof basic) || Fail();
+bool OutputFile::IsOpen() const { return handle_ != kNoHandle; }
+
+bool OutputFile::MoveNoReplace(const PathString&, const PathString& to) {
+  if (FaultFires(FaultPoint::kMove)) return Injected(ERROR_SHARING_VIOLATION);
+  if (to.size() > 0x7fff) return Injected(ERROR_FILENAME_EXCED_RANGE);
+  // FILE_RENAME_INFO ends with the new name, of variable length.
+  std::size_t bytes = offsetof(FILE_RENAME_INFO, FileName) + (to.size() + 1) * sizeof(wchar_t);
+  std::vector<unsigned char> buffer(bytes);
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  info->ReplaceIfExists = FALSE;
+  info->RootDirectory = nullptr;
+  info->FileNameLength = static_cast<DWORD>(to.size() * sizeof(wchar_t));
+  std::memcpy(info->FileName, to.c_str(), (to.size() + 1) * sizeof(wchar_t));
+  return SetFileInformationByHandle(AsHandle(handle_), FileRenameInfo, info, static_cast<DWORD>(bytes)) || Fail();
 }
 
 bool OutputFile::Close() {

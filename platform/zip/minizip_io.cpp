@@ -14,28 +14,43 @@ voidpf ZCALLBACK Open(voidpf, const void* path, int mode) {
   return const_cast<void*>(path);
 }
 
+bool Holds(const ArchiveStream::Window& window, std::uint64_t position, uLong size) {
+  return position >= window.offset && position - window.offset + size <= window.length;
+}
+
 uLong ZCALLBACK Read(voidpf, voidpf stream, void* buffer, uLong size) {
   ArchiveStream* s = Stream(stream);
   std::size_t got = 0;
-  if (size >= s->window.size()) {
+  if (size >= ArchiveStream::kWindowBytes) {
     if (!s->file->ReadAt(s->position, buffer, size, got)) {
       s->failed = true;
       return 0;
     }
   } else {
-    bool inWindow = s->position >= s->windowOffset && s->position - s->windowOffset + size <= s->windowLength;
-    if (!inWindow) {
-      s->windowLength = 0;
-      if (!s->file->ReadAt(s->position, s->window.data(), s->window.size(), s->windowLength)) {
+    std::size_t use = Holds(s->windows[0], s->position, size) ? 0 : Holds(s->windows[1], s->position, size) ? 1 : 2;
+    if (use == 2) {
+      use = 1 - s->lastUsed;
+      ArchiveStream::Window& window = s->windows[use];
+      // Near the end the window ends with the file: minizip looks for the end records by
+      // stepping backwards from there, which then stays in one window.
+      std::uint64_t size64 = s->file->Size();
+      std::uint64_t tail = size64 > window.bytes.size() ? size64 - window.bytes.size() : 0;
+      std::uint64_t start = s->position < tail ? s->position : tail;
+      std::size_t length = window.bytes.size();
+      if (size64 > start && size64 - start < length) length = static_cast<std::size_t>(size64 - start);
+      window.length = 0;
+      if (!s->file->ReadAt(start, window.bytes.data(), length, window.length)) {
         s->failed = true;
         return 0;
       }
-      s->windowOffset = s->position;
+      window.offset = start;
     }
-    std::uint64_t skip = s->position - s->windowOffset;
-    std::size_t available = skip < s->windowLength ? s->windowLength - static_cast<std::size_t>(skip) : 0;
+    s->lastUsed = use;
+    const ArchiveStream::Window& window = s->windows[use];
+    std::uint64_t skip = s->position - window.offset;
+    std::size_t available = skip < window.length ? window.length - static_cast<std::size_t>(skip) : 0;
     got = available < size ? available : static_cast<std::size_t>(size);
-    std::memcpy(buffer, s->window.data() + skip, got);
+    std::memcpy(buffer, window.bytes.data() + skip, got);
   }
   s->position += got;
   return static_cast<uLong>(got);

@@ -11,17 +11,23 @@
 
 namespace zip {
 
-// The read position minizip moves, and a window of the file read ahead: minizip reads its
-// records a byte or two at a time. Belongs to one unzFile at a time.
+// The read position minizip moves, and two windows of the file read ahead: minizip reads its
+// records a byte or two at a time, and an entry's reader goes back and forth between the
+// central directory and the entry's data. Belongs to one unzFile at a time.
 struct ArchiveStream {
   explicit ArchiveStream(const fs::ArchiveFile& archive) : file(&archive) {}
+
+  struct Window {
+    std::vector<unsigned char> bytes = std::vector<unsigned char>(kWindowBytes);
+    std::uint64_t offset = 0;
+    std::size_t length = 0;
+  };
 
   const fs::ArchiveFile* file;
   std::uint64_t position = 0;
   bool failed = false;
-  std::vector<unsigned char> window = std::vector<unsigned char>(kWindowBytes);
-  std::uint64_t windowOffset = 0;
-  std::size_t windowLength = 0;
+  Window windows[2];
+  std::size_t lastUsed = 0;  // the window refilled last keeps its bytes at the next refill
 
   static constexpr std::size_t kWindowBytes = 64 * 1024;
 };

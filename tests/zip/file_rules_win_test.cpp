@@ -138,6 +138,14 @@ TEST_F(FileRulesTest, NamesDifferingInCaseAreOneFile) {
   EXPECT_EQ(Snapshot(target()).size(), 1u) << Describe(Snapshot(target()));
 }
 
+// A folder made by the extraction is known in any case: a later entry that names it otherwise
+// neither makes it again nor misses it.
+TEST_F(FileRulesTest, FolderNamesDifferingInCaseAreOneFolder) {
+  ASSERT_EQ(Unzip({Folder("Data/"), Folder("DATA/Sub/"), File("data/SUB/x.txt", "x"), Folder("data/sub/")}), 1);
+  EXPECT_EQ(ReadFile(target() / "Data" / "Sub" / "x.txt"), "x");
+  EXPECT_EQ(Snapshot(target()).size(), 3u) << Describe(Snapshot(target()));
+}
+
 TEST_F(FileRulesTest, TheArchiveCannotBeWrittenWhileItIsInstalled) {
   sign::P256KeyPair key = NewKey();
   WriteSigned(archive(), BuildZip({File("a.txt", "a"), File("b.txt", "b")}), key);

@@ -38,18 +38,8 @@ class UnzipTest : public ::testing::Test {
   TempDir dir_;
 };
 
-std::string Pattern(std::size_t size, unsigned seed) {
-  std::string data(size, '\0');
-  unsigned value = seed;
-  for (char& c : data) {
-    value = value * 1103515245u + 12345u;
-    c = static_cast<char>(value >> 16);
-  }
-  return data;
-}
-
 TEST_F(UnzipTest, ExtractsEveryEntryByteForByteWithItsTimeStamp) {
-  std::string big = Pattern(700 * 1024, 7);  // more than one read of the data buffer
+  std::string big = Noise(700 * 1024, 7);  // more than one read of the data buffer
   Entry stored = File("stored.bin", big);
   stored.deflate = false;
   auto archive = Archive({File("readme.txt", "hello\r\n"), Folder("sub/"), File("sub/deflated.bin", big), stored,

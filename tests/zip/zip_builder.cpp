@@ -39,6 +39,16 @@ std::string Deflate(const std::string& data) {
 
 }  // namespace
 
+std::string Noise(std::size_t size, unsigned seed) {
+  std::string data(size, '\0');
+  unsigned value = seed;
+  for (char& c : data) {
+    value = value * 1103515245u + 12345u;
+    c = static_cast<char>(value >> 16);
+  }
+  return data;
+}
+
 Entry File(std::string name, std::string data) {
   Entry entry;
   entry.name = std::move(name);

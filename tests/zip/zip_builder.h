@@ -34,6 +34,9 @@ Entry Utf8File(const char8_t* name, std::string data);
 // An NTFS extra field (0x000a) holding the three times (100-ns units since 1601, UTC).
 std::string NtfsTimes(std::int64_t write, std::int64_t access, std::int64_t creation);
 
+// `size` bytes that deflate cannot shrink, the same for the same seed.
+std::string Noise(std::size_t size, unsigned seed);
+
 // The archive bytes; `comment` is the end record's comment.
 std::string BuildZip(const std::vector<Entry>& entries, const std::string& comment = "");
 
