@@ -16,7 +16,10 @@ jobs=${VANTREL_JOBS:-$(nproc)}
 failed=()
 for p in "${presets[@]}"; do
   echo "=== $p: configure and build"
-  if ! cmake --preset "$p" ${VANTREL_E2E_PORT:+-DVANTREL_E2E_PORT=$VANTREL_E2E_PORT} >"build/$p.log" 2>&1; then
+  # Only the Windows build has end-to-end tests; the native ones would warn of an unused setting.
+  port=()
+  [ "$p" = windows ] && port=(${VANTREL_E2E_PORT:+-DVANTREL_E2E_PORT=$VANTREL_E2E_PORT})
+  if ! cmake --preset "$p" "${port[@]}" >"build/$p.log" 2>&1; then
     cat "build/$p.log"; failed+=("$p"); continue
   fi
   if ! cmake --build --preset "$p" -j "$jobs" >>"build/$p.log" 2>&1; then

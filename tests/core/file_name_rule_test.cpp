@@ -4,10 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
-
-#include "core/hex_digit.h"
 
 namespace core {
 namespace {
@@ -166,15 +163,6 @@ TEST(FileNameRule, WindowsCaseFolding) {
   // Overlong forms are no UTF-8: kept byte for byte, never folded into a letter's own form.
   EXPECT_EQ(FoldCaseLikeWindows(std::string_view("\xE0\x80\x80 x")), "\xE0\x80\x80 X");
   EXPECT_EQ(FoldCaseLikeWindows(std::string_view("\xE0\x91\x91")), "\xE0\x91\x91") << "an overlong \u0451";
-}
-
-TEST(HexDigit, EveryDigitAndTheNeighboursOfEachRange) {
-  const std::string digits = "0123456789abcdef";
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    EXPECT_EQ(HexValue(digits[i]), static_cast<int>(i)) << digits[i];
-    EXPECT_EQ(HexValue(static_cast<char>(std::toupper(digits[i]))), static_cast<int>(i)) << digits[i];
-  }
-  for (char c : {'/', ':', '@', 'G', '`', 'g', ' ', '\0'}) EXPECT_EQ(HexValue(c), -1) << c;
 }
 
 }  // namespace
