@@ -2,9 +2,12 @@
 # Download benchmark: the service with the updater's settings (updater/task_settings: one
 # connection, 10240-byte receives) against curl, fetching the same file from nginx on
 # 127.0.0.1, alternately, several rounds.
-# Reports the wall-time ratio (service / curl, median of the rounds), each one's peak RSS, the
-# service's peak RSS on a small file (memory must not grow with the size), and the speed
-# limit's accuracy. Uses build/native (configures and builds fetch_bench there if needed).
+# Both downloads are compared with the served file each round (a round whose output differs is
+# reported, and no ratio), the order turns each round, and times come from the shell's
+# microsecond clock.
+# Reports the wall-time ratio (service / curl, median of the rounds' ratios, with their range),
+# each one's peak RSS, the service's peak RSS on a small file (memory must not grow with the
+# size), and the speed limit's accuracy. Uses build/native (configures and builds fetch_bench there if needed).
 #   bench/net/run.sh [rounds] [size_MiB]
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -72,17 +75,30 @@ timed() {
   echo "$(awk -v a="$t0" -v b="$t1" 'BEGIN {printf "%.3f", b - a}') $(tail -n1 "$work/time.txt")"
 }
 
-ours=() theirs=() ours_rss=0 theirs_rss=0
+ours=() theirs=() ratios=() ours_rss=0 theirs_rss=0 differs=0
+service_run() {
+  read -r s m < <(timed "$bench" "$base/vantrelclip.zip" "$work/out/a.zip")
+  ours+=("$s")
+  if [ "$m" -gt "$ours_rss" ]; then ours_rss=$m; fi
+}
+curl_run() {
+  read -r s m < <(timed curl -s -o "$work/out/b.zip" "$base/vantrelclip.zip")
+  theirs+=("$s")
+  if [ "$m" -gt "$theirs_rss" ]; then theirs_rss=$m; fi
+}
 for r in $(seq "$rounds"); do
   rm -f "$work/out/"*
-  read -r s m < <(timed "$bench" "$base/vantrelclip.zip" "$work/out/a.zip")
-  cmp -s "$work/out/a.zip" "$work/www/soft/vantrelclip.zip" || { cat "$work/run.txt" >&2; echo "service: file differs" >&2; exit 1; }
-  ours+=("$s"); [ "$m" -gt "$ours_rss" ] && ours_rss=$m
-  read -r s m < <(timed curl -s -o "$work/out/b.zip" "$base/vantrelclip.zip")
-  theirs+=("$s"); [ "$m" -gt "$theirs_rss" ] && theirs_rss=$m
-  echo "round $r: service ${ours[-1]} s, curl ${theirs[-1]} s"
+  # The order turns each round, so that neither tool always meets a warm or a cold cache.
+  if [ $((r % 2)) -eq 1 ]; then service_run; curl_run; else curl_run; service_run; fi
+  # Both downloads must be the served file, byte for byte, or the round's times mean nothing.
+  for out in a b; do
+    cmp -s "$work/out/$out.zip" "$work/www/soft/vantrelclip.zip" || { echo "round $r: $out.zip differs from the served file"; differs=1; }
+  done
+  ratios+=("$(awk -v a="${ours[-1]}" -v b="${theirs[-1]}" 'BEGIN {printf "%.3f", a / b}')")
+  echo "round $r: service ${ours[-1]} s, curl ${theirs[-1]} s, ratio ${ratios[-1]}"
 done
 median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+spread() { printf '%s\n' "$@" | sort -n | awk 'NR == 1 {lo = $1} {hi = $1} END {printf "%.2f-%.2f", lo, hi}'; }
 mo=$(median "${ours[@]}")
 mt=$(median "${theirs[@]}")
 read -r _ small_rss < <(timed "$bench" "$base/small.zip" "$work/out/s.zip")
@@ -90,6 +106,10 @@ limited=$("$bench" "$base/limited.zip" "$work/out/l.zip" "$rate")
 steady=$(sed -n 's/.*steady_bps=\([0-9]*\).*/\1/p' <<<"$limited")
 
 echo "file: ${size_mib} MiB over loopback from nginx, $rounds rounds"
-echo "median wall time: service $mo s, curl $mt s, ratio $(awk -v a="$mo" -v b="$mt" 'BEGIN {printf "%.2f", a / b}')"
+if [ "$differs" -eq 0 ]; then
+  echo "median wall time: service $mo s, curl $mt s, ratio $(awk -v r="$(median "${ratios[@]}")" 'BEGIN {printf "%.2f", r}') ($(spread "${ratios[@]}"), the median of the rounds' ratios)"
+else
+  echo "median wall time: service $mo s, curl $mt s; no ratio: the downloads differ"
+fi
 echo "peak RSS: service $ours_rss KiB (16 MiB file: $small_rss KiB), curl $theirs_rss KiB"
 echo "speed limit $rate B/s: steady rate $steady B/s ($(awk -v a="$steady" -v b="$rate" 'BEGIN {printf "%+.1f", (a - b) * 100 / b}') %); $limited"
