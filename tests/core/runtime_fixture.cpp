@@ -1,14 +1,12 @@
 #include "runtime_fixture.h"
 
+#include "core/end_state.h"
 #include "core/runtime.h"
 #include "core/testing.h"
+#include "core/window.h"
 #include "test_forms.h"
 
 namespace core_test {
-
-namespace {
-std::string g_appPath;
-}  // namespace
 
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
   const ULONGLONG deadline = GetTickCount64() + timeoutMs;
@@ -31,7 +29,9 @@ void PumpFor(DWORD ms) {
 
 HWND FormWindow(std::uint32_t formId) { return static_cast<HWND>(core::testing::FormWindowHandle(formId)); }
 
-const std::string& AppPath() { return g_appPath; }
+HWND UnitWindow(std::uint32_t unitId) {
+  return static_cast<HWND>(core::testing::UnitWindowHandle(test_forms::kFormA, unitId));
+}
 
 void RuntimeTest::SetUpTestSuite() {
   static bool started = false;
@@ -39,10 +39,21 @@ void RuntimeTest::SetUpTestSuite() {
   started = true;
 }
 
-}  // namespace core_test
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  if (argc > 1) core_test::g_appPath = argv[1];
-  return RUN_ALL_TESTS();
+void FormsTest::SetUp() {
+  // Each test here may close the last window, which begins the end; the next one starts anew.
+  core::detail::ResetEndStateForTests();
+  test_forms::Log().clear();
+  test_forms::ClearHooks();
 }
+
+void FormsTest::TearDown() {
+  test_forms::ClearHooks();
+  for (std::uint32_t form : {test_forms::kFormA, test_forms::kFormB, test_forms::kFormC}) {
+    if (HWND window = FormWindow(form)) DestroyWindow(window);
+  }
+  PumpFor(10);
+}
+
+bool FormsTest::LoadA() { return core::LoadWindow(test_forms::kFormA, 0, std::nullopt, false); }
+
+}  // namespace core_test

@@ -1,38 +1,17 @@
 // The Windows file rules of the extraction, through the real file system under Wine:
-// sharing, attributes, time stamps, code-page names, and the archive's write lock.
+// sharing, attributes, time stamps and code-page names.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include "sec1_key.h"
-#include "test_keys.h"
-#include "test_tree.h"
-#include "zip/install.h"
+#include "archive_fixture.h"
+#include "held_file_win.h"
 #include "zip/unzip.h"
-#include "zip_builder.h"
 
 namespace ziptest {
 namespace {
 
-// A handle that another holder keeps open on a file for the length of a test.
-class HeldFile {
- public:
-  HeldFile(const stdfs::path& path, DWORD access, DWORD share)
-      : handle_(CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
-  ~HeldFile() { Close(); }
-  HeldFile(const HeldFile&) = delete;
-  HeldFile& operator=(const HeldFile&) = delete;
-  bool ok() const { return handle_ != INVALID_HANDLE_VALUE; }
-  void Close() {
-    if (ok()) CloseHandle(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
-  }
-
- private:
-  HANDLE handle_;
-};
-
-class FileRulesTest : public ::testing::Test {
+class FileRulesTest : public ArchiveTest {
  protected:
   int Unzip(const std::vector<Entry>& entries) {
     WriteFile(archive(), BuildZip(entries));
@@ -40,10 +19,6 @@ class FileRulesTest : public ::testing::Test {
     std::string targetPath = SystemPath(target());
     return zip::UnzipToDirectory({}, archivePath.c_str(), targetPath.c_str());
   }
-  stdfs::path archive() const { return dir_.path() / "update.zip"; }
-  stdfs::path target() const { return dir_.path() / "program"; }
-
-  TempDir dir_;
 };
 
 TEST_F(FileRulesTest, FileHeldOpenByAnotherHandleIsNotReplaced) {
@@ -144,37 +119,6 @@ TEST_F(FileRulesTest, FolderNamesDifferingInCaseAreOneFolder) {
   ASSERT_EQ(Unzip({Folder("Data/"), Folder("DATA/Sub/"), File("data/SUB/x.txt", "x"), Folder("data/sub/")}), 1);
   EXPECT_EQ(ReadFile(target() / "Data" / "Sub" / "x.txt"), "x");
   EXPECT_EQ(Snapshot(target()).size(), 3u) << Describe(Snapshot(target()));
-}
-
-TEST_F(FileRulesTest, TheArchiveCannotBeWrittenWhileItIsInstalled) {
-  sign::P256KeyPair key = NewKey();
-  WriteSigned(archive(), BuildZip({File("a.txt", "a"), File("b.txt", "b")}), key);
-  std::string archivePath = SystemPath(archive());
-  std::string targetPath = SystemPath(target());
-  std::string publicKey = sign::PublicKeyHex(key);
-  std::vector<DWORD> errors;
-  auto tryToWrite = [&](int) {
-    HANDLE writer = CreateFileW(archive().c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    errors.push_back(writer == INVALID_HANDLE_VALUE ? GetLastError() : 0);
-    if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
-  };
-  EXPECT_EQ(zip::VerifyAndUnzip(tryToWrite, archivePath.c_str(), targetPath.c_str(), publicKey.c_str()),
-            zip::InstallResult::kExtracted);
-  EXPECT_EQ(errors, (std::vector<DWORD>{ERROR_SHARING_VIOLATION, ERROR_SHARING_VIOLATION}));
-}
-
-TEST_F(FileRulesTest, ArchiveHeldForWritingByAnotherIsNotInstalled) {
-  sign::P256KeyPair key = NewKey();
-  WriteSigned(archive(), BuildZip({File("a.txt", "a")}), key);
-  HeldFile writer(archive(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
-  ASSERT_TRUE(writer.ok());
-  std::string archivePath = SystemPath(archive());
-  std::string targetPath = SystemPath(target());
-  std::string publicKey = sign::PublicKeyHex(key);
-  EXPECT_EQ(zip::VerifyAndUnzip({}, archivePath.c_str(), targetPath.c_str(), publicKey.c_str()),
-            zip::InstallResult::kNotVerified);
-  EXPECT_FALSE(stdfs::exists(target()));
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
-// The verified installation's hook: it runs only for a genuine archive, before anything of the
-// archive is written, and never for an archive that is missing, unreadable or not genuine.
+// The verified installation: a genuine archive is extracted, any other outcome touches nothing, and
+// the hook runs only for a genuine archive, before anything of the archive is written.
 #include "zip/install.h"
 
 #include <gtest/gtest.h>
 
+#include "archive_fixture.h"
 #include "test_keys.h"
 #include "test_tree.h"
 #include "zip_builder.h"
@@ -61,6 +62,72 @@ TEST(VerifiedInstallation, RunsTheHookOnlyForAGenuineArchiveAndBeforeTheExtracti
                                 [&] { ++hookRuns; }),
             zip::InstallResult::kExtractionFailed);
   EXPECT_EQ(hookRuns, 0) << "no target directory: nothing will be extracted";
+}
+
+class VerifyAndUnzipTest : public SignedArchiveTest {};
+
+TEST_F(VerifyAndUnzipTest, GenuineArchiveIsExtracted) {
+  stdfs::path archive = SignedArchive("update.zip", *key_);
+  stdfs::path program = dir_.path() / "program";
+  std::string archivePath = SystemPath(archive);
+  std::string programPath = SystemPath(program);
+  std::string publicKey = sign::PublicKeyHex(*key_);
+  int last = -1;
+  EXPECT_EQ(zip::VerifyAndUnzip([&](int percent) { last = percent; }, archivePath.c_str(), programPath.c_str(),
+                                publicKey.c_str()),
+            zip::InstallResult::kExtracted);
+  EXPECT_EQ(last, 100);
+  EXPECT_EQ(ReadFile(program / "plugins" / "a.dll"), "plugin a");
+}
+
+TEST_F(VerifyAndUnzipTest, OutcomesOtherThanGenuineTouchNothing) {
+  stdfs::path program = dir_.path() / "program";
+  stdfs::create_directories(program);
+  WriteFile(program / "Vantrel.exe", "old");
+  stdfs::path genuine = SignedArchive("update.zip", *key_);
+  stdfs::path foreign = SignedArchive("foreign.zip", *otherKey_);
+  stdfs::path unsignedArchive = dir_.path() / "unsigned.zip";
+  WriteFile(unsignedArchive, BuildZip(SampleEntries()));
+  stdfs::path badEntry = dir_.path() / "bad-entry.zip";
+  WriteSigned(badEntry, BuildZip({File("Vantrel.exe", "new"), File("../escape.txt", "x")}), *key_);
+  std::string publicKey = sign::PublicKeyHex(*key_);
+
+  struct Case {
+    const char* what;
+    std::string archive;
+    std::string key;
+    zip::InstallResult expected;
+  };
+  const Case cases[] = {
+      {"missing archive", SystemPath(dir_.path() / "none.zip"), publicKey, zip::InstallResult::kArchiveMissing},
+      {"empty path", "", publicKey, zip::InstallResult::kArchiveMissing},
+      {"signed with another key", SystemPath(foreign), publicKey, zip::InstallResult::kNotVerified},
+      {"not signed", SystemPath(unsignedArchive), publicKey, zip::InstallResult::kNotVerified},
+      {"bad public key", SystemPath(genuine), "04", zip::InstallResult::kNotVerified},
+      {"genuine but an entry escapes", SystemPath(badEntry), publicKey, zip::InstallResult::kExtractionFailed},
+  };
+  std::string programPath = SystemPath(program);
+  for (const Case& c : cases) {
+    Tree before = Snapshot(dir_.path());
+    EXPECT_EQ(zip::VerifyAndUnzip({}, c.archive.c_str(), programPath.c_str(), c.key.c_str()), c.expected) << c.what;
+    EXPECT_EQ(Difference(before, Snapshot(dir_.path())), "") << c.what;
+  }
+  std::string genuinePath = SystemPath(genuine);
+  EXPECT_EQ(zip::VerifyAndUnzip({}, nullptr, programPath.c_str(), publicKey.c_str()),
+            zip::InstallResult::kArchiveMissing);
+  EXPECT_EQ(zip::VerifyAndUnzip({}, genuinePath.c_str(), programPath.c_str(), nullptr),
+            zip::InstallResult::kNotVerified);
+}
+
+TEST_F(VerifyAndUnzipTest, NotVerifiedCreatesNoTargetDirectory) {
+  stdfs::path foreign = SignedArchive("foreign.zip", *otherKey_);
+  stdfs::path program = dir_.path() / "new" / "program";
+  std::string archivePath = SystemPath(foreign);
+  std::string programPath = SystemPath(program);
+  std::string publicKey = sign::PublicKeyHex(*key_);
+  EXPECT_EQ(zip::VerifyAndUnzip({}, archivePath.c_str(), programPath.c_str(), publicKey.c_str()),
+            zip::InstallResult::kNotVerified);
+  EXPECT_FALSE(stdfs::exists(dir_.path() / "new"));
 }
 
 }  // namespace
