@@ -101,7 +101,7 @@ Outcome PrepareFile(Task& t, Connection& c, std::int64_t total, const std::strin
     }
   }
   if (!t.file.CreateNew(path, total)) {
-    t.Log(&c, 3, "cannot create the local file (error " + std::to_string(t.file.LastError()) + ")");
+    t.Log(&c, 3, "cannot create the local file (error " + std::to_string(File::LastError()) + ")");
     return Outcome::kFailed;
   }
   {
@@ -172,7 +172,7 @@ Outcome ReceiveBody(Task& t, Connection& c, Socket& socket, std::string_view alr
   // Whatever the way out, what was received is in the file before the attempt ends.
   const auto leave = [&](Outcome outcome) {
     if (!writer.Flush() || outcome == Outcome::kFailed) {
-      t.Log(&c, 3, "cannot write the local file (error " + std::to_string(t.file.LastError()) + ")");
+      t.Log(&c, 3, "cannot write the local file (error " + std::to_string(File::LastError()) + ")");
       return Outcome::kFailed;
     }
     return outcome;

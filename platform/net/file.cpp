@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/last_error.h"
 #include "net/file_sys.h"
 
 namespace net {
@@ -9,16 +10,17 @@ namespace net {
 File::~File() { Close(); }
 
 File::File(File&& other) noexcept
-    : handle_(std::exchange(other.handle_, sys::kNoFile)), lastError_(other.lastError_) {}
+    : handle_(std::exchange(other.handle_, sys::kNoFile)) {}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     Close();
     handle_ = std::exchange(other.handle_, sys::kNoFile);
-    lastError_ = other.lastError_;
   }
   return *this;
 }
+
+int File::LastError() { return core::SavedError(); }
 
 bool File::IsOpen() const { return handle_ != sys::kNoFile; }
 

@@ -20,18 +20,19 @@ class File {
   // True when `path` names a file that can be opened for reading; `size` gets its length.
   static bool Exists(const std::string& path, std::int64_t& size);
   // Creates `path` as a new file (never over an existing one) of `size` bytes. False with the
-  // system's error saved in LastError(); nothing is left open then.
+  // error saved for LastError(); nothing is left open then.
   bool CreateNew(const std::string& path, std::int64_t size);
   // Writes all of `data` at `offset`. Safe to call from several threads at once for
-  // disjoint ranges.
+  // disjoint ranges. False with the error saved for LastError().
   bool WriteAt(std::int64_t offset, const char* data, std::size_t size);
   bool IsOpen() const;
-  int LastError() const { return lastError_; }
+  // The error code of the last failing file call on the calling thread; read it right after
+  // the call (the writers of one file are several threads, each reading its own).
+  static int LastError();
   void Close();
 
  private:
   std::intptr_t handle_ = -1;
-  int lastError_ = 0;
 };
 
 // True when `c` starts a two-byte character of the system's path code page (GBK on Windows;

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "core/last_error.h"
 #include "net/file.h"
 #include "net/file_sys.h"
 
@@ -24,12 +25,9 @@ bool File::Exists(const std::string& path, std::int64_t& size) {
 bool File::CreateNew(const std::string& path, std::int64_t size) {
   Close();
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    lastError_ = errno;
-    return false;
-  }
+  if (fd < 0) return core::SaveSystemError();
   if (::ftruncate(fd, static_cast<off_t>(size)) != 0) {
-    lastError_ = errno;
+    core::SaveSystemError();
     ::close(fd);  // the new file stays: the service never deletes a file
     return false;
   }
@@ -42,9 +40,9 @@ bool File::WriteAt(std::int64_t offset, const char* data, std::size_t size) {
     const ssize_t n = ::pwrite(static_cast<int>(handle_), data, size, static_cast<off_t>(offset));
     if (n < 0) {
       if (errno == EINTR) continue;
-      lastError_ = errno;
-      return false;
+      return core::SaveSystemError();
     }
+    if (n == 0) return core::SaveError(ENOSPC);  // nothing written, no error: a full disk
     data += n;
     size -= static_cast<std::size_t>(n);
     offset += n;

@@ -1,6 +1,7 @@
 // Win32 file calls for the Windows build; paths are the system's ANSI text.
 #include <windows.h>
 
+#include "core/last_error.h"
 #include "net/file.h"
 #include "net/file_sys.h"
 
@@ -26,14 +27,11 @@ bool File::CreateNew(const std::string& path, std::int64_t size) {
   Close();
   const HANDLE h = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
-    lastError_ = static_cast<int>(::GetLastError());
-    return false;
-  }
+  if (h == INVALID_HANDLE_VALUE) return core::SaveSystemError();
   LARGE_INTEGER end{};
   end.QuadPart = size;
   if (!::SetFilePointerEx(h, end, nullptr, FILE_BEGIN) || !::SetEndOfFile(h)) {
-    lastError_ = static_cast<int>(::GetLastError());
+    core::SaveSystemError();
     ::CloseHandle(h);  // the new file stays: the service never deletes a file
     return false;
   }
@@ -47,11 +45,9 @@ bool File::WriteAt(std::int64_t offset, const char* data, std::size_t size) {
     at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset) & 0xFFFFFFFFu);
     at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
     DWORD written = 0;
-    if (!::WriteFile(ToHandle(handle_), data, static_cast<DWORD>(size), &written, &at)) {
-      lastError_ = static_cast<int>(::GetLastError());
-      return false;
-    }
-    if (written == 0) return false;
+    if (!::WriteFile(ToHandle(handle_), data, static_cast<DWORD>(size), &written, &at))
+      return core::SaveSystemError();
+    if (written == 0) return core::SaveError(ERROR_DISK_FULL);  // nothing written, no error: a full disk
     data += written;
     size -= written;
     offset += written;

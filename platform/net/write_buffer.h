@@ -20,7 +20,7 @@ class WriteBuffer {
   WriteBuffer& operator=(const WriteBuffer&) = delete;
 
   // Adds `size` bytes that belong at `offset`; writes whatever is complete. False when a write
-  // failed (the file's LastError tells why).
+  // failed (File::LastError tells why).
   bool Add(std::int64_t offset, const char* data, std::size_t size);
   // Writes what is held. Every path out of a receive loop calls it.
   bool Flush();

@@ -19,7 +19,8 @@ inline constexpr PathChar kSeparator = '/';
 #endif
 using PathString = std::basic_string<PathChar>;
 
-// The error code of the last failing call of this seam on this thread.
+// The error code of the last failing file call on the calling thread; read it right after the
+// call (the seam's functions run on several threads at once, each reading its own).
 int LastError();
 
 // A path given by the program in the system's ANSI code page (bytes natively). False when it

@@ -8,24 +8,15 @@
 #include <ctime>
 #include <utility>
 
+#include "core/last_error.h"
 #include "fs.h"
 #include "fs_faults.h"
 
 namespace zip::fs {
 namespace {
 
-thread_local int lastError = 0;
-
-bool Fail() {
-  lastError = errno;
-  return false;
-}
-
-// An injected failure, reported like the system's own.
-bool Injected(int error) {
-  lastError = error;
-  return false;
-}
+using core::SaveError;
+using core::SaveSystemError;
 
 constexpr mode_t kNormalMode = 0644;
 // Seconds between 1601-01-01 and 1970-01-01.
@@ -62,7 +53,7 @@ bool UmaskKeepsNormalMode() {
 
 }  // namespace
 
-int LastError() { return lastError; }
+int LastError() { return core::SavedError(); }
 bool IsAlreadyExists(int error) { return error == EEXIST; }
 
 bool FromSystemPath(std::string_view systemPath, PathString& out) {
@@ -80,7 +71,7 @@ PathString FoldCase(const PathString& path) { return path; }
 Kind Probe(const PathString& path, bool followLinks) {
   struct stat st;
   if ((followLinks ? stat(path.c_str(), &st) : lstat(path.c_str(), &st)) != 0) {
-    lastError = errno;
+    SaveSystemError();
     return Kind::kMissing;
   }
   if (S_ISREG(st.st_mode)) return Kind::kFile;
@@ -89,47 +80,46 @@ Kind Probe(const PathString& path, bool followLinks) {
 }
 
 bool MakeDirectory(const PathString& path) {
-  if (FaultFires(FaultPoint::kMakeDirectory)) return Injected(ENOSPC);
-  return mkdir(path.c_str(), 0755) == 0 || Fail();
+  if (FaultFires(FaultPoint::kMakeDirectory)) return SaveError(ENOSPC);
+  return mkdir(path.c_str(), 0755) == 0 || SaveSystemError();
 }
-bool RemoveEmptyDirectory(const PathString& path) { return rmdir(path.c_str()) == 0 || Fail(); }
+bool RemoveEmptyDirectory(const PathString& path) { return rmdir(path.c_str()) == 0 || SaveSystemError(); }
 bool RemoveFile(const PathString& path) {
-  if (FaultFires(FaultPoint::kRemove)) return Injected(EBUSY);
-  return unlink(path.c_str()) == 0 || Fail();
+  if (FaultFires(FaultPoint::kRemove)) return SaveError(EBUSY);
+  return unlink(path.c_str()) == 0 || SaveSystemError();
 }
 
 bool MoveNoReplace(const PathString& from, const PathString& to) {
-  if (FaultFires(FaultPoint::kMove)) return Injected(EBUSY);
+  if (FaultFires(FaultPoint::kMove)) return SaveError(EBUSY);
 #ifdef RENAME_NOREPLACE
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return Fail();
+  if (errno != EINVAL && errno != ENOSYS) return SaveSystemError();
 #endif
   // link + unlink where the file system cannot rename without replacing: rename would
   // replace an existing `to` silently.
-  if (link(from.c_str(), to.c_str()) != 0) return Fail();
+  if (link(from.c_str(), to.c_str()) != 0) return SaveSystemError();
   if (unlink(from.c_str()) != 0) {
-    int saved = errno;
+    SaveSystemError();
     unlink(to.c_str());
-    lastError = saved;
     return false;
   }
   return true;
 }
 
 bool TruncateFile(const PathString& path, std::uint64_t size) {
-  return truncate(path.c_str(), static_cast<off_t>(size)) == 0 || Fail();
+  return truncate(path.c_str(), static_cast<off_t>(size)) == 0 || SaveSystemError();
 }
 
 bool GetAttributes(const PathString& path, std::uint32_t& attributes) {
   struct stat st;
-  if (lstat(path.c_str(), &st) != 0) return Fail();
+  if (lstat(path.c_str(), &st) != 0) return SaveSystemError();
   attributes = static_cast<std::uint32_t>(st.st_mode & 07777);
   return true;
 }
 
 bool SetAttributes(const PathString& path, std::uint32_t attributes) {
-  if (FaultFires(FaultPoint::kAttributes)) return Injected(EPERM);
-  return chmod(path.c_str(), static_cast<mode_t>(attributes & 07777)) == 0 || Fail();
+  if (FaultFires(FaultPoint::kAttributes)) return SaveError(EPERM);
+  return chmod(path.c_str(), static_cast<mode_t>(attributes & 07777)) == 0 || SaveSystemError();
 }
 
 bool SetNormalAttributes(const PathString& path, std::uint32_t current) {
@@ -180,12 +170,13 @@ ArchiveFile::OpenStatus ArchiveFile::Open(const PathString& path) {
   if (path.empty()) return OpenStatus::kMissing;
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    lastError = errno;
-    return (errno == ENOENT || errno == ENOTDIR) ? OpenStatus::kMissing : OpenStatus::kUnreadable;
+    SaveSystemError();
+    const int error = core::SavedError();
+    return (error == ENOENT || error == ENOTDIR) ? OpenStatus::kMissing : OpenStatus::kUnreadable;
   }
   struct stat st;
   if (fstat(fd, &st) != 0) {
-    lastError = errno;
+    SaveSystemError();
     close(fd);
     return OpenStatus::kUnreadable;
   }
@@ -205,7 +196,7 @@ bool ArchiveFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t length,
     ssize_t n = pread(static_cast<int>(handle_), out + got, length - got, static_cast<off_t>(offset + got));
     if (n < 0) {
       if (errno == EINTR) continue;
-      return Fail();
+      return SaveSystemError();
     }
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
@@ -226,21 +217,21 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
 }
 
 bool OutputFile::CreateNew(const PathString& path) {
-  if (FaultFires(FaultPoint::kCreateFile)) return Injected(ENOSPC);
+  if (FaultFires(FaultPoint::kCreateFile)) return SaveError(ENOSPC);
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kNormalMode);
-  if (fd < 0) return Fail();
+  if (fd < 0) return SaveSystemError();
   handle_ = fd;
-  return UmaskKeepsNormalMode() || fchmod(fd, kNormalMode) == 0 || Fail();
+  return UmaskKeepsNormalMode() || fchmod(fd, kNormalMode) == 0 || SaveSystemError();
 }
 
 bool OutputFile::Write(const void* data, std::size_t length) {
-  if (FaultFires(FaultPoint::kWrite)) return Injected(ENOSPC);
+  if (FaultFires(FaultPoint::kWrite)) return SaveError(ENOSPC);
   const auto* in = static_cast<const unsigned char*>(data);
   while (length > 0) {
     ssize_t n = write(static_cast<int>(handle_), in, length);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return Fail();
+      return SaveSystemError();
     }
     in += n;
     length -= static_cast<std::size_t>(n);
@@ -250,7 +241,7 @@ bool OutputFile::Write(const void* data, std::size_t length) {
 
 bool OutputFile::SetTimes(const FileTimes& times) {
   timespec both[2] = {ToTimespec(times.access), ToTimespec(times.write)};
-  return futimens(static_cast<int>(handle_), both) == 0 || Fail();
+  return futimens(static_cast<int>(handle_), both) == 0 || SaveSystemError();
 }
 
 bool OutputFile::IsOpen() const { return handle_ >= 0; }
@@ -260,7 +251,7 @@ bool OutputFile::MoveNoReplace(const PathString& from, const PathString& to) { r
 bool OutputFile::Close() {
   if (handle_ < 0) return true;
   int fd = static_cast<int>(std::exchange(handle_, -1));
-  return close(fd) == 0 || Fail();
+  return close(fd) == 0 || SaveSystemError();
 }
 
 }  // namespace zip::fs

@@ -8,24 +8,15 @@
 #include <utility>
 #include <vector>
 
+#include "core/last_error.h"
 #include "fs.h"
 #include "fs_faults.h"
 
 namespace zip::fs {
 namespace {
 
-thread_local int lastError = 0;
-
-bool Fail() {
-  lastError = static_cast<int>(GetLastError());
-  return false;
-}
-
-// An injected failure, reported like the system's own.
-bool Injected(DWORD error) {
-  lastError = static_cast<int>(error);
-  return false;
-}
+using core::SaveError;
+using core::SaveSystemError;
 
 HANDLE AsHandle(std::intptr_t value) { return reinterpret_cast<HANDLE>(value); }
 std::intptr_t FromHandle(HANDLE handle) { return reinterpret_cast<std::intptr_t>(handle); }
@@ -37,10 +28,10 @@ bool Widen(UINT codePage, std::string_view text, PathString& out) {
   if (text.size() > 0x7fffffff) return false;
   int length = static_cast<int>(text.size());
   int wide = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(), length, nullptr, 0);
-  if (wide <= 0) return Fail();
+  if (wide <= 0) return SaveSystemError();
   out.resize(static_cast<std::size_t>(wide));
   if (MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(), length, out.data(), wide) != wide)
-    return Fail();
+    return SaveSystemError();
   return true;
 }
 
@@ -58,7 +49,7 @@ constexpr DWORD kNotNormal = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | F
 
 }  // namespace
 
-int LastError() { return lastError; }
+int LastError() { return core::SavedError(); }
 bool IsAlreadyExists(int error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
 
 bool FromSystemPath(std::string_view systemPath, PathString& out) { return Widen(CP_ACP, systemPath, out); }
@@ -76,7 +67,7 @@ PathString FoldCase(const PathString& path) {
 Kind Probe(const PathString& path, bool followLinks) {
   DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
-    Fail();
+    SaveSystemError();
     return Kind::kMissing;
   }
   if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) && !followLinks) return Kind::kOther;
@@ -86,41 +77,41 @@ Kind Probe(const PathString& path, bool followLinks) {
 }
 
 bool MakeDirectory(const PathString& path) {
-  if (FaultFires(FaultPoint::kMakeDirectory)) return Injected(ERROR_DISK_FULL);
-  return CreateDirectoryW(path.c_str(), nullptr) || Fail();
+  if (FaultFires(FaultPoint::kMakeDirectory)) return SaveError(ERROR_DISK_FULL);
+  return CreateDirectoryW(path.c_str(), nullptr) || SaveSystemError();
 }
-bool RemoveEmptyDirectory(const PathString& path) { return RemoveDirectoryW(path.c_str()) || Fail(); }
+bool RemoveEmptyDirectory(const PathString& path) { return RemoveDirectoryW(path.c_str()) || SaveSystemError(); }
 bool RemoveFile(const PathString& path) {
-  if (FaultFires(FaultPoint::kRemove)) return Injected(ERROR_SHARING_VIOLATION);
-  return DeleteFileW(path.c_str()) || Fail();
+  if (FaultFires(FaultPoint::kRemove)) return SaveError(ERROR_SHARING_VIOLATION);
+  return DeleteFileW(path.c_str()) || SaveSystemError();
 }
 
 bool MoveNoReplace(const PathString& from, const PathString& to) {
-  if (FaultFires(FaultPoint::kMove)) return Injected(ERROR_SHARING_VIOLATION);
-  return MoveFileExW(from.c_str(), to.c_str(), 0) || Fail();
+  if (FaultFires(FaultPoint::kMove)) return SaveError(ERROR_SHARING_VIOLATION);
+  return MoveFileExW(from.c_str(), to.c_str(), 0) || SaveSystemError();
 }
 
 bool TruncateFile(const PathString& path, std::uint64_t size) {
   HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return Fail();
+  if (file == INVALID_HANDLE_VALUE) return SaveSystemError();
   LARGE_INTEGER at;
   at.QuadPart = static_cast<LONGLONG>(size);
   bool ok = SetFilePointerEx(file, at, nullptr, FILE_BEGIN) && SetEndOfFile(file);
-  if (!ok) Fail();
+  if (!ok) SaveSystemError();
   CloseHandle(file);
   return ok;
 }
 
 bool GetAttributes(const PathString& path, std::uint32_t& attributes) {
   DWORD value = GetFileAttributesW(path.c_str());
-  if (value == INVALID_FILE_ATTRIBUTES) return Fail();
+  if (value == INVALID_FILE_ATTRIBUTES) return SaveSystemError();
   attributes = value;
   return true;
 }
 
 bool SetAttributes(const PathString& path, std::uint32_t attributes) {
-  if (FaultFires(FaultPoint::kAttributes)) return Injected(ERROR_ACCESS_DENIED);
-  return SetFileAttributesW(path.c_str(), attributes) || Fail();
+  if (FaultFires(FaultPoint::kAttributes)) return SaveError(ERROR_ACCESS_DENIED);
+  return SetFileAttributesW(path.c_str(), attributes) || SaveSystemError();
 }
 
 bool SetNormalAttributes(const PathString& path, std::uint32_t current) {
@@ -131,7 +122,7 @@ bool SetNormalAttributes(const PathString& path, std::uint32_t current) {
 
 bool CanReplace(const PathString& path) {
   HANDLE probe = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (probe == INVALID_HANDLE_VALUE) return Fail();
+  if (probe == INVALID_HANDLE_VALUE) return SaveSystemError();
   CloseHandle(probe);
   return true;
 }
@@ -139,7 +130,7 @@ bool CanReplace(const PathString& path) {
 bool DosTimeToFileTime(std::uint32_t dosDateTime, std::int64_t& fileTime) {
   FILETIME local;
   if (!DosDateTimeToFileTime(static_cast<WORD>(dosDateTime >> 16), static_cast<WORD>(dosDateTime & 0xffff), &local))
-    return Fail();
+    return SaveSystemError();
   SYSTEMTIME localTime;
   SYSTEMTIME universalTime;
   FILETIME universal;
@@ -147,7 +138,7 @@ bool DosTimeToFileTime(std::uint32_t dosDateTime, std::int64_t& fileTime) {
   if (!FileTimeToSystemTime(&local, &localTime) ||
       !TzSpecificLocalTimeToSystemTime(nullptr, &localTime, &universalTime) ||
       !SystemTimeToFileTime(&universalTime, &universal))
-    return Fail();
+    return SaveSystemError();
   fileTime = static_cast<std::int64_t>((static_cast<std::uint64_t>(universal.dwHighDateTime) << 32) |
                                        universal.dwLowDateTime);
   return true;
@@ -177,20 +168,20 @@ ArchiveFile::OpenStatus ArchiveFile::Open(const PathString& path) {
   if (path.empty()) return OpenStatus::kMissing;
   DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
-    Fail();
-    return IsMissingError(lastError) ? OpenStatus::kMissing : OpenStatus::kUnreadable;
+    SaveSystemError();
+    return IsMissingError(core::SavedError()) ? OpenStatus::kMissing : OpenStatus::kUnreadable;
   }
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return OpenStatus::kMissing;
   // Read sharing only: nobody may change the bytes between the verification and the extraction.
   HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    Fail();
-    return IsMissingError(lastError) ? OpenStatus::kMissing : OpenStatus::kUnreadable;
+    SaveSystemError();
+    return IsMissingError(core::SavedError()) ? OpenStatus::kMissing : OpenStatus::kUnreadable;
   }
   LARGE_INTEGER size;
   if (!GetFileSizeEx(file, &size)) {
-    Fail();
+    SaveSystemError();
     CloseHandle(file);
     return OpenStatus::kUnreadable;
   }
@@ -211,7 +202,7 @@ bool ArchiveFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t length,
     DWORD read = 0;
     if (!ReadFile(AsHandle(handle_), out + got, chunk, &read, &where)) {
       if (GetLastError() == ERROR_HANDLE_EOF) break;
-      return Fail();
+      return SaveSystemError();
     }
     if (read == 0) break;
     got += read;
@@ -232,25 +223,24 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
 }
 
 bool OutputFile::CreateNew(const PathString& path) {
-  if (FaultFires(FaultPoint::kCreateFile)) return Injected(ERROR_DISK_FULL);
+  if (FaultFires(FaultPoint::kCreateFile)) return SaveError(ERROR_DISK_FULL);
   // DELETE access: the file may be renamed through this handle.
   HANDLE file =
       CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return Fail();
+  if (file == INVALID_HANDLE_VALUE) return SaveSystemError();
   handle_ = FromHandle(file);
   return true;
 }
 
 bool OutputFile::Write(const void* data, std::size_t length) {
-  if (FaultFires(FaultPoint::kWrite)) return Injected(ERROR_DISK_FULL);
+  if (FaultFires(FaultPoint::kWrite)) return SaveError(ERROR_DISK_FULL);
   const auto* in = static_cast<const unsigned char*>(data);
   while (length > 0) {
     DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(length, 1u << 30));
     DWORD written = 0;
-    if (!WriteFile(AsHandle(handle_), in, chunk, &written, nullptr)) return Fail();
+    if (!WriteFile(AsHandle(handle_), in, chunk, &written, nullptr)) return SaveSystemError();
     if (written == 0) {
-      lastError = ERROR_DISK_FULL;
-      return false;
+      return SaveError(ERROR_DISK_FULL);
     }
     in += written;
     length -= written;
@@ -264,14 +254,14 @@ bool OutputFile::SetTimes(const FileTimes& times) {
   FILETIME write = ToFileTime(times.write);
   return SetFileTime(AsHandle(handle_), times.creation ? &creation : nullptr, times.access ? &access : nullptr,
                      times.write ? &write : nullptr) ||
-         Fail();
+         SaveSystemError();
 }
 
 bool OutputFile::IsOpen() const { return handle_ != kNoHandle; }
 
 bool OutputFile::MoveNoReplace(const PathString&, const PathString& to) {
-  if (FaultFires(FaultPoint::kMove)) return Injected(ERROR_SHARING_VIOLATION);
-  if (to.size() > 0x7fff) return Injected(ERROR_FILENAME_EXCED_RANGE);
+  if (FaultFires(FaultPoint::kMove)) return SaveError(ERROR_SHARING_VIOLATION);
+  if (to.size() > 0x7fff) return SaveError(ERROR_FILENAME_EXCED_RANGE);
   // FILE_RENAME_INFO ends with the new name, of variable length.
   std::size_t bytes = offsetof(FILE_RENAME_INFO, FileName) + (to.size() + 1) * sizeof(wchar_t);
   std::vector<unsigned char> buffer(bytes);
@@ -280,13 +270,14 @@ bool OutputFile::MoveNoReplace(const PathString&, const PathString& to) {
   info->RootDirectory = nullptr;
   info->FileNameLength = static_cast<DWORD>(to.size() * sizeof(wchar_t));
   std::memcpy(info->FileName, to.c_str(), (to.size() + 1) * sizeof(wchar_t));
-  return SetFileInformationByHandle(AsHandle(handle_), FileRenameInfo, info, static_cast<DWORD>(bytes)) || Fail();
+  return SetFileInformationByHandle(AsHandle(handle_), FileRenameInfo, info, static_cast<DWORD>(bytes)) ||
+         SaveSystemError();
 }
 
 bool OutputFile::Close() {
   if (handle_ == kNoHandle) return true;
   HANDLE file = AsHandle(std::exchange(handle_, kNoHandle));
-  return CloseHandle(file) || Fail();
+  return CloseHandle(file) || SaveSystemError();
 }
 
 }  // namespace zip::fs

@@ -19,7 +19,7 @@ TEST(File, NeverCreatedOverAnExistingFile) {
   EXPECT_EQ(size, 3);
   net::File file;
   EXPECT_FALSE(file.CreateNew(path.string(), 10));
-  EXPECT_NE(file.LastError(), 0);
+  EXPECT_NE(net::File::LastError(), 0);
   std::ifstream in(path, std::ios::binary);
   const std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   in.close();
