@@ -17,7 +17,8 @@
 # A warm-up run of each build first, its installed tree compared with bsdtar's extraction of the
 # archive; then rounds, A and B alternating, the order rotating; after each round the two
 # installed trees are compared (diff -r, the updater itself aside) and a round whose trees differ
-# stops the bench. Prints each measure's median with its range and the per-round ratio B/A.
+# stops the bench. Prints each measure's median with its range and the per-round ratios B/A and
+# A/B (their median and range).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 rounds=${1:-5}
@@ -72,7 +73,7 @@ for i in "${!checkouts[@]}"; do
   VANTREL_WINE_SHARED="$work/keys/$name.pem:$work/signed-$name.zip" scripts/wine-run.sh \
     "$checkout/build/windows/tools/sign/vantrel-sign.exe" sign --private "$work/keys/$name.pem" "$work/signed-$name.zip" >/dev/null
   port=$(port_of "$checkout")
-  if [ ! -d "$work/server-$port" ] || [ ! -f "$work/server-$port/server.pid" ]; then
+  if [[ " ${ports[*]} " != *" $port "* ]]; then
     mkdir -p "$work/server-$port"
     ports+=("$port")
     server start --port-file "$work/server-$port/ports" --pid-file "$work/server-$port/server.pid" --http-port "$port" \
@@ -156,6 +157,7 @@ summary() {  # DIV DIGITS
   tr ' ' '\n' | grep -v '^$' | sort -g |
     awk -v d="$1" -v p="$2" '{a[NR]=$1/d} END {printf "%.*f (%.*f-%.*f)", p, a[int((NR+1)/2)], p, a[1], p, a[NR]}'
 }
+reciprocals() { tr ' ' '\n' | grep -v '^$' | awk '{print 1 / $1}' | paste -sd' '; }
 field() { tr ';' '\n' | grep -v '^$' | awk -v c="$1" '{print $c}' | paste -sd' '; }
 echo "== cores: $(nproc); rounds: $rounds; archive: $describe"
 labels=("whole update (start to box)" "extraction (first new name to box)" "editor down (its end to box)")
@@ -164,5 +166,7 @@ for m in 0 1 2; do
   for i in "${!checkouts[@]}"; do
     echo "     ${names[$i]}: $(echo "${times[$i]}" | field $((m + 1)) | summary 1e6 3) s"
   done
-  [ ${#checkouts[@]} = 2 ] && echo "     B/A: $(echo "${ratios[$((m + 1))]}" | summary 1 2)"
+  if [ ${#checkouts[@]} = 2 ]; then
+    echo "     B/A: $(echo "${ratios[$((m + 1))]}" | summary 1 2); A/B: $(echo "${ratios[$((m + 1))]}" | reciprocals | summary 1 2)"
+  fi
 done
