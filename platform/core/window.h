@@ -32,8 +32,9 @@ std::int64_t GetUnitProperty(std::uint32_t formId, std::uint32_t unitId, int ind
 // True while the window is loaded.
 bool IsWindowLoaded(std::uint32_t formId);
 
-// A callback that raises the progress event (event 1, one integer) of a ZIP unit from any thread:
-// the event is posted to the UI thread and dropped when the unit's window is no longer loaded.
+// A callback that raises the progress event (event 1, one integer) of a ZIP unit from any thread
+// (one thread at a time): the event is posted to the UI thread, only when the percentage differs
+// from the last one posted, and dropped when the unit's window is no longer loaded.
 std::function<void(int percent)> UnitProgressSink(std::uint32_t formId, std::uint32_t unitId);
 
 }  // namespace core

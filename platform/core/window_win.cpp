@@ -347,7 +347,11 @@ Unit* LoadedUnit(std::uint32_t formId, std::uint32_t unitId) { return FindLoaded
 }  // namespace detail
 
 std::function<void(int percent)> UnitProgressSink(std::uint32_t formId, std::uint32_t unitId) {
-  return [formId, unitId](int percent) {
+  // A percentage posted again says nothing new: an archive of thousands of entries posts at most
+  // 101 events, not one a file (each post is a round trip to the window system).
+  return [formId, unitId, last = -1](int percent) mutable {
+    if (percent == last) return;
+    last = percent;
     detail::PostUnitEvent({formId, unitId, kEventZipProgress, static_cast<std::int32_t>(percent)});
   };
 }

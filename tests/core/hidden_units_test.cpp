@@ -69,4 +69,17 @@ TEST_F(ZipUnitTest, ZipProgressFromAnotherThreadArrivesOnTheUiThreadWhileTheWind
   EXPECT_EQ(test_forms::Count("A.zip=43"), 0) << "dropped once the window is gone";
 }
 
+TEST_F(ZipUnitTest, ZipProgressIsRaisedOncePerPercentage) {
+  ASSERT_TRUE(LoadA());
+  const auto sink = core::UnitProgressSink(test_forms::kFormA, test_forms::kZipA);
+  // Entries of a large archive report the same percentage many times over.
+  std::thread([&] {
+    for (int percent : {7, 7, 7, 8, 8, 9}) sink(percent);
+  }).join();
+  EXPECT_TRUE(PumpUntil([] { return test_forms::Count("A.zip=9") == 1; }));
+  PumpFor(50);
+  EXPECT_EQ(test_forms::Count("A.zip=7"), 1);
+  EXPECT_EQ(test_forms::Count("A.zip=8"), 1);
+}
+
 }  // namespace
