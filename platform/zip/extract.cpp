@@ -2,7 +2,6 @@
 
 #include <unzip.h>
 
-#include <cstring>
 #include <deque>
 #include <memory>
 #include <string>
@@ -34,12 +33,6 @@ fs::PathString Join(const fs::PathString& base, const std::vector<fs::PathString
     path += components[i];
   }
   return path;
-}
-
-bool BeginsWithLocalHeader(const fs::ArchiveFile& archive) {
-  unsigned char magic[4];
-  std::size_t got = 0;
-  return archive.ReadAt(0, magic, sizeof magic, got) && got == sizeof magic && std::memcmp(magic, "PK\3\4", 4) == 0;
 }
 
 // The walk over the central directory on the caller's thread: it checks every entry, makes
