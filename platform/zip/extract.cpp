@@ -167,9 +167,7 @@ class Walk {
 ExtractResult ExtractArchive(const fs::ArchiveFile& archive, const fs::PathString& targetDirectory,
                              const ProgressFn& progress, unsigned workers) {
   if (!archive.IsOpen() || targetDirectory.empty()) return ExtractResult::kFailed;
-  fs::PathString target = targetDirectory;
-  while (target.size() > 1 && (target.back() == fs::kSeparator || target.back() == '/')) target.pop_back();
-  auto walk = std::make_unique<Walk>(archive, std::move(target), progress, workers);
+  auto walk = std::make_unique<Walk>(archive, fs::WithoutTrailingSeparators(targetDirectory), progress, workers);
   return walk->Run();
 }
 
