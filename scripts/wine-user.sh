@@ -1,7 +1,7 @@
 # The account that runs Wine for the Windows tests and the demo (sourced, not run).
 # Root passes every permission check, so Wine run as root opens read-only files for writing and
 # the tests would not see Windows' permissions: started as root, the harness runs Wine as the
-# unprivileged system user below (made by scripts/setup.sh); started by anyone else, as that user.
+# unprivileged system user below (made by scripts/setup.sh); started by anyone else, as the caller.
 
 VANTREL_WINE_USER=vantrel-wine
 

@@ -1,15 +1,12 @@
 #include "updater/abandoned_download.h"
 
 #include <condition_variable>
-#include <cstdint>
 #include <mutex>
 #include <string>
 
 #include "core/commands.h"
 #include "core/owned_text.h"
-#include "net/file.h"
 #include "net/local_name.h"
-#include "net/task_config.h"
 #include "updater/globals.h"
 #include "updater/program_paths.h"
 #include "updater/texts.h"
@@ -39,10 +36,7 @@ core::OwnedText ArchivePath() { return InProgramDirectory(texts::kSeparator, arc
 
 void NoteArchiveExists() {
   // The service's own rule for the name, asked a moment before the service asks it.
-  std::string numbered = net::FreeNumberedName(ArchivePath().get(), net::kLocalPathField, [](const std::string& path) {
-    std::int64_t size = 0;
-    return net::File::Exists(path, size);
-  });
+  std::string numbered = net::NumberedLocalPath(ArchivePath().get());
   RunDownload& state = State();
   std::lock_guard lock(state.mutex);
   state.numberedPath = std::move(numbered);

@@ -29,10 +29,8 @@ void ProgressWindowCreated() {
 
   core::RemoveFile(InProgramDirectory(texts::kSeparator, archiveName).get());
 
-  const core::OwnedText downloadUrl(core::JoinTexts({vantrel::settings::kDownloadBaseUrl, archiveName}));
-
   net::TaskParam& param = *taskParam;
-  ReplaceText(param.url, core::OwnedText(core::NewText(downloadUrl.get())));
+  ReplaceText(param.url, core::OwnedText(core::JoinTexts({vantrel::settings::kDownloadBaseUrl, archiveName})));
   ReplaceText(param.localFile, InProgramDirectory(texts::kSeparator, archiveName));
   WriteDownloadOverrides(param);
   param.eventCallback = &DownloadEvent;

@@ -38,10 +38,11 @@ TaskSettings DownloadTaskSettings() {
   return settings;
 }
 
-void WriteSettings(net::TaskParam& param, const TaskSettings& settings, NewTextFunction newText) {
+namespace {
+
+// The slots that are numbers.
+void WriteNumbers(net::TaskParam& param, const TaskSettings& settings) {
   param.mode = settings.mode;
-  param.userName = newText(settings.userName);
-  param.password = newText(settings.password);
   param.threadCount = settings.threadCount;
   param.speedLimit = settings.speedLimit;
   param.connectTimeout = settings.connectTimeout;
@@ -50,20 +51,19 @@ void WriteSettings(net::TaskParam& param, const TaskSettings& settings, NewTextF
   param.stopWait = settings.stopWait;
   param.receiveBlockSize = settings.receiveBlockSize;
   param.sendBlockSize = settings.sendBlockSize;
-  param.ftpExtra = newText(settings.ftpExtra);
   param.ftpTransferType = settings.ftpTransferType;
+}
+
+}  // namespace
+
+void WriteSettings(net::TaskParam& param, const TaskSettings& settings, NewTextFunction newText) {
+  WriteNumbers(param, settings);
+  param.userName = newText(settings.userName);
+  param.password = newText(settings.password);
+  param.ftpExtra = newText(settings.ftpExtra);
   param.binaryExtensions = newText(settings.binaryExtensions);
 }
 
-void WriteDownloadOverrides(net::TaskParam& param) {
-  const TaskSettings settings = DownloadTaskSettings();
-  param.mode = settings.mode;
-  param.stopWait = settings.stopWait;
-  param.threadCount = settings.threadCount;
-  param.connectTimeout = settings.connectTimeout;
-  param.sendTimeout = settings.sendTimeout;
-  param.receiveTimeout = settings.receiveTimeout;
-  param.receiveBlockSize = settings.receiveBlockSize;
-}
+void WriteDownloadOverrides(net::TaskParam& param) { WriteNumbers(param, DownloadTaskSettings()); }
 
 }  // namespace updater

@@ -40,8 +40,8 @@ using NewTextFunction = char* (*)(std::string_view text);
 // Writes `settings` into a record whose text slots hold nothing yet: the numbers, and each text
 // as a block of its own made by `newText`. The other slots are left as they are.
 void WriteSettings(net::TaskParam& param, const TaskSettings& settings, NewTextFunction newText);
-// Writes the slots in which the update download differs from the starting values (mode,
-// stopWait, threadCount, the three time-outs, receiveBlockSize); texts are left as they are.
+// Writes the update download's numbers into a record written with the starting settings, so
+// that it differs where DownloadTaskSettings() does; texts are left as they are.
 void WriteDownloadOverrides(net::TaskParam& param);
 
 }  // namespace updater

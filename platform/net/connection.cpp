@@ -11,11 +11,6 @@ namespace net {
 
 namespace {
 
-bool IsFile(const std::string& path) {
-  std::int64_t size = 0;
-  return File::Exists(path, size);
-}
-
 // The target path for a localFile that names a directory: the reply's name, else the URL's.
 std::string PathInDirectory(const Task& t, const std::string& directory, const std::string& suggestedName) {
   std::string name = SafeFileName(suggestedName);
@@ -90,7 +85,7 @@ Outcome PrepareFile(Task& t, Connection& c, std::int64_t total, const std::strin
   if (File::Exists(path, existing)) {
     const std::int32_t answer = t.Ask(kFileExists, c, EventValue(existing), EventValue(total));
     if (answer == 0) {
-      path = FreeNumberedName(path, kLocalPathField, IsFile);
+      path = NumberedLocalPath(path);
       if (path.empty()) {
         t.Log(&c, 3, "the local file exists and no numbered name is free");
         return Outcome::kFailed;

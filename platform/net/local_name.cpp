@@ -1,7 +1,10 @@
 #include "net/local_name.h"
 
+#include <cstdint>
+
 #include "core/file_name_rule.h"
 #include "net/file.h"
+#include "net/task_config.h"
 
 namespace net {
 
@@ -50,6 +53,13 @@ std::string FreeNumberedName(const std::string& path, std::size_t fieldSize,
     if (!exists(candidate)) return candidate;
   }
   return {};
+}
+
+std::string NumberedLocalPath(const std::string& path) {
+  return FreeNumberedName(path, kLocalPathField, [](const std::string& candidate) {
+    std::int64_t size = 0;
+    return File::Exists(candidate, size);
+  });
 }
 
 std::string SafeFileName(std::string_view candidate) {

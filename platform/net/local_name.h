@@ -24,6 +24,10 @@ bool NamesDirectory(std::string_view path);
 std::string FreeNumberedName(const std::string& path, std::size_t fieldSize,
                              const std::function<bool(const std::string&)>& exists);
 
+// The name a download saves under when its local file `path` exists and FileExists is answered
+// 0: FreeNumberedName over the files there now, within the record's local-path field.
+std::string NumberedLocalPath(const std::string& path);
+
 // `candidate` (bytes in the system's code page) as a plain file name that opens a file inside
 // a directory on Windows: empty when Windows would take it for anything else (".", "..", a
 // separator, a drive or stream colon, a character it refuses, a stripped trailing dot or

@@ -1,5 +1,7 @@
 #include "archive_view.h"
 
+#include <cstring>
+
 namespace zip {
 namespace {
 
@@ -24,6 +26,12 @@ class OpenEntry {
 };
 
 }  // namespace
+
+bool BeginsWithLocalHeader(const fs::ArchiveFile& archive) {
+  unsigned char magic[4];
+  std::size_t got = 0;
+  return archive.ReadAt(0, magic, sizeof magic, got) && got == sizeof magic && std::memcmp(magic, "PK\3\4", 4) == 0;
+}
 
 ArchiveView::ArchiveView(const fs::ArchiveFile& archive) : stream_(archive) {
   zlib_filefunc64_def functions = ArchiveFileFunctions();

@@ -13,6 +13,10 @@
 
 namespace zip {
 
+// True when `archive` begins with a local header, as an update archive must (no data before
+// its first entry, such as a self-extracting stub).
+bool BeginsWithLocalHeader(const fs::ArchiveFile& archive);
+
 class ArchiveView {
  public:
   // Opens minizip over `archive`; IsOpen() says whether it found a ZIP directory there.

@@ -2,7 +2,6 @@
 
 #include <unzip.h>
 
-#include <cstring>
 #include <deque>
 #include <memory>
 #include <string>
@@ -34,12 +33,6 @@ fs::PathString Join(const fs::PathString& base, const std::vector<fs::PathString
     path += components[i];
   }
   return path;
-}
-
-bool BeginsWithLocalHeader(const fs::ArchiveFile& archive) {
-  unsigned char magic[4];
-  std::size_t got = 0;
-  return archive.ReadAt(0, magic, sizeof magic, got) && got == sizeof magic && std::memcmp(magic, "PK\3\4", 4) == 0;
 }
 
 // The walk over the central directory on the caller's thread: it checks every entry, makes
@@ -174,9 +167,7 @@ class Walk {
 ExtractResult ExtractArchive(const fs::ArchiveFile& archive, const fs::PathString& targetDirectory,
                              const ProgressFn& progress, unsigned workers) {
   if (!archive.IsOpen() || targetDirectory.empty()) return ExtractResult::kFailed;
-  fs::PathString target = targetDirectory;
-  while (target.size() > 1 && (target.back() == fs::kSeparator || target.back() == '/')) target.pop_back();
-  auto walk = std::make_unique<Walk>(archive, std::move(target), progress, workers);
+  auto walk = std::make_unique<Walk>(archive, fs::WithoutTrailingSeparators(targetDirectory), progress, workers);
   return walk->Run();
 }
 

@@ -19,6 +19,15 @@ inline constexpr PathChar kSeparator = '/';
 #endif
 using PathString = std::basic_string<PathChar>;
 
+// True for a character that ends a path component: "\" or "/" on Windows, "/" natively.
+constexpr bool IsSeparator(PathChar c) { return c == kSeparator || c == PathChar('/'); }
+
+// `path` without the separators that end it; a path of one character stays as it is (a root).
+inline PathString WithoutTrailingSeparators(PathString path) {
+  while (path.size() > 1 && IsSeparator(path.back())) path.pop_back();
+  return path;
+}
+
 // The error code of the last failing file call on the calling thread; read it right after the
 // call (the seam's functions run on several threads at once, each reading its own).
 int LastError();

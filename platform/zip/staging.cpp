@@ -4,7 +4,6 @@
 #include <string>
 #include <thread>
 
-#include "core/file_name_rule.h"
 #include "parallel_steps.h"
 
 namespace zip {
@@ -15,28 +14,14 @@ constexpr int kMaxNameAttempts = 1000;
 constexpr int kUndoAttempts = 3;
 constexpr auto kUndoPause = std::chrono::milliseconds(20);
 
-// The file system's separators: Windows takes either, POSIX only "/".
-bool IsSeparator(fs::PathChar c) {
-#ifdef _WIN32
-  return core::IsPathSeparator(c);
-#else
-  return c == '/';
-#endif
-}
-
-fs::PathString WithoutTrailingSeparators(fs::PathString path) {
-  while (path.size() > 1 && IsSeparator(path.back())) path.pop_back();
-  return path;
-}
-
 // The folder holding `path`, or empty at a root.
 fs::PathString ParentOf(const fs::PathString& path) {
   std::size_t at = path.size();
-  while (at > 0 && !IsSeparator(path[at - 1])) --at;
+  while (at > 0 && !fs::IsSeparator(path[at - 1])) --at;
   if (at == 0) return {};
   fs::PathString parent = path.substr(0, at);
   if (parent.size() == path.size()) return {};
-  return WithoutTrailingSeparators(parent);
+  return fs::WithoutTrailingSeparators(parent);
 }
 
 constexpr char kOwnPrefix[] = "~vantrel-";
@@ -80,7 +65,7 @@ Staging::~Staging() {
 
 bool Staging::MakeDirectories(const fs::PathString& directory) {
   std::vector<fs::PathString> missing;
-  fs::PathString path = WithoutTrailingSeparators(directory);
+  fs::PathString path = fs::WithoutTrailingSeparators(directory);
   fs::PathString target = path;
   while (!path.empty()) {
     fs::Kind kind = fs::Probe(path, true);

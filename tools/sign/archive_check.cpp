@@ -3,19 +3,14 @@
 #include <unzip.h>
 
 #include <cstdio>
-#include <memory>
 #include <string_view>
 
 #include "open_archive.h"
+#include "zip/archive_view.h"
 #include "zip/entry_rules.h"
-#include "zip/minizip_io.h"
 
 namespace sign {
 namespace {
-
-struct UnzCloser {
-  void operator()(void* file) const { unzClose(file); }
-};
 
 // The stored name as it can be shown: control bytes written as \xNN.
 std::string Printable(std::string_view name) {
@@ -39,21 +34,20 @@ bool CheckArchiveInstalls(const std::string& archivePath, std::string& error) {
   zip::fs::ArchiveFile file;
   zip::fs::PathString path;
   if (!OpenZipArchive(archivePath, file, path, error)) return false;
-  zip::ArchiveStream stream(file);
-  zlib_filefunc64_def functions = zip::ArchiveFileFunctions();
-  std::unique_ptr<void, UnzCloser> archive(unzOpen2_64(&stream, &functions));
-  if (!archive) {
+  zip::ArchiveView view(file);
+  if (!view.IsOpen()) {
     error = archivePath + " is no ZIP archive";
     return false;
   }
+  unzFile archive = view.Handle();
 
   zip::EntryRules rules(zip::EntryScope::kArchiveAlone);
   std::string previous;
-  int step = unzGoToFirstFile(archive.get());
-  for (; step == UNZ_OK; step = unzGoToNextFile(archive.get())) {
+  int step = unzGoToFirstFile(archive);
+  for (; step == UNZ_OK; step = unzGoToNextFile(archive)) {
     unz_file_info64 info;
     zip::EntryNameBuffer name;
-    if (unzGetCurrentFileInfo64(archive.get(), &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) break;
+    if (unzGetCurrentFileInfo64(archive, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) break;
     const std::string_view stored(name, info.size_filename < sizeof name ? info.size_filename : sizeof name);
     zip::CheckedEntry entry;
     const zip::EntryVerdict verdict = rules.Check(info, name, entry);

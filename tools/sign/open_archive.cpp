@@ -1,6 +1,6 @@
 #include "open_archive.h"
 
-#include <cstring>
+#include "zip/archive_view.h"
 
 namespace sign {
 
@@ -10,9 +10,7 @@ bool OpenZipArchive(const std::string& archivePath, zip::fs::ArchiveFile& file, 
     error = "cannot open " + archivePath;
     return false;
   }
-  unsigned char magic[4] = {};
-  std::size_t got = 0;
-  if (!file.ReadAt(0, magic, sizeof magic, got) || got != sizeof magic || std::memcmp(magic, "PK\3\4", 4) != 0) {
+  if (!zip::BeginsWithLocalHeader(file)) {
     error = archivePath + " is no ZIP archive";
     return false;
   }
