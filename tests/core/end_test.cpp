@@ -17,6 +17,7 @@ using core_test::IndexOf;
 using core_test::Joined;
 using core_test::kWaitMs;
 using core_test::Lines;
+using core_test::RunUnattended;
 using core_test::ScenarioRun;
 using core_test::StartScenario;
 
@@ -38,12 +39,9 @@ TEST(ProgramEnd, ClosingTheLastWindowRunsTheExitRoutinesOnceOnTheUiThreadAndExit
 }
 
 TEST(ProgramEnd, EndProgramFromAnotherThreadHandsTheCleanUpToTheUiThread) {
-  ScenarioRun run = StartScenario(L"end-from-thread");
-  ASSERT_TRUE(run.process);
-  const auto code = Finish(run);
+  const auto [code, lines] = RunUnattended(L"end-from-thread");
   ASSERT_TRUE(code);
   EXPECT_EQ(*code, 7u);
-  const auto lines = Lines(run.report);
   EXPECT_EQ(CountOf(lines, "exit-routine ui=1"), 1) << Joined(lines);
   EXPECT_EQ(CountOf(lines, "exit-routine ui=0"), 0) << Joined(lines);
   EXPECT_EQ(CountOf(lines, "resumed"), 0) << "the calling thread never resumes: " << Joined(lines);
@@ -51,12 +49,9 @@ TEST(ProgramEnd, EndProgramFromAnotherThreadHandsTheCleanUpToTheUiThread) {
 }
 
 TEST(ProgramEnd, AnEndOnTheUiThreadWaitsForAHeldGuardAndALaterEndProgramDoesNotResume) {
-  ScenarioRun run = StartScenario(L"end-while-guarded");
-  ASSERT_TRUE(run.process);
-  const auto code = Finish(run);
+  const auto [code, lines] = RunUnattended(L"end-while-guarded");
   ASSERT_TRUE(code);
   EXPECT_EQ(*code, 3u) << "the UI thread's code, not the other thread's 9";
-  const auto lines = Lines(run.report);
   EXPECT_EQ(CountOf(lines, "guard-held=1"), 1) << Joined(lines);
   EXPECT_EQ(CountOf(lines, "exit-routine ui=1"), 1) << Joined(lines);
   EXPECT_LT(IndexOf(lines, "guarded-work-done"), IndexOf(lines, "exit-routine ui=1"))

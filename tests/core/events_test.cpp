@@ -12,19 +12,13 @@
 namespace {
 
 using core_test::CountOf;
-using core_test::Finish;
 using core_test::Joined;
-using core_test::Lines;
-using core_test::ScenarioRun;
-using core_test::StartScenario;
+using core_test::RunUnattended;
 
 TEST(Events, ZipProgressPostedFromAnotherThreadIsRaisedOnTheUiThread) {
-  ScenarioRun run = StartScenario(L"zip-progress");
-  ASSERT_TRUE(run.process);
-  const auto code = Finish(run);
+  const auto [code, lines] = RunUnattended(L"zip-progress");
   ASSERT_TRUE(code);
   EXPECT_EQ(*code, 0u);
-  const auto lines = Lines(run.report);
   EXPECT_EQ(CountOf(lines, "zip-progress=42 ui=1"), 1) << Joined(lines);
 }
 

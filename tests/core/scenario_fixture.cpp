@@ -19,6 +19,13 @@ std::optional<DWORD> Finish(const ScenarioRun& run) {
   return code;
 }
 
+ScenarioResult RunUnattended(const std::wstring& scenario) {
+  const ScenarioRun run = StartScenario(scenario);
+  if (!run.process) return {};
+  const auto code = Finish(run);
+  return {code, Lines(run.report)};
+}
+
 std::vector<std::string> Lines(const std::wstring& path) {
   std::vector<std::string> lines;
   std::istringstream in(driver::ReadFileText(path));

@@ -28,6 +28,14 @@ ScenarioRun StartScenario(const std::wstring& scenario);
 // The exit code once the run has ended; a run still going after the wait is ended by force.
 std::optional<DWORD> Finish(const ScenarioRun& run);
 
+// A scenario that needs no input, run to its end: its exit code (none when it did not start or
+// did not end within the wait, ended by force then) and its report's lines.
+struct ScenarioResult {
+  std::optional<DWORD> code;
+  std::vector<std::string> lines;
+};
+ScenarioResult RunUnattended(const std::wstring& scenario);
+
 // The lines of the report file (none when it is missing).
 std::vector<std::string> Lines(const std::wstring& path);
 int CountOf(const std::vector<std::string>& lines, const std::string& line);
