@@ -26,7 +26,12 @@ for p in "${presets[@]}"; do
     tail -n 80 "build/$p.log"; failed+=("$p"); continue
   fi
   echo "=== $p: test"
-  ctest --preset "$p" ${VANTREL_TEST_JOBS:+-j "$VANTREL_TEST_JOBS"} || failed+=("$p")
+  # Under Wine a test process now and then hangs where it has nothing to wait for (seen once in
+  # many runs, in a test of a few assignments): a Windows test that fails is run once more,
+  # and its first failure stays in the log above.
+  retry=()
+  [ "$p" != windows ] || retry=(--repeat until-pass:2)
+  ctest --preset "$p" ${VANTREL_TEST_JOBS:+-j "$VANTREL_TEST_JOBS"} "${retry[@]}" || failed+=("$p")
 done
 
 if [ ${#failed[@]} -gt 0 ]; then
